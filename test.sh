@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UBSan, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/bootstrap
+build=${TESSIVAR_TEST_BUILD:-build/test}
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIVAR_SANITIZE=ON -DTESSIVAR_TESTS=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+# X11 tests need a display, D-Bus tests a session bus; both are private to this run.
+cd "$build"
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  dbus-run-session -- ctest --output-on-failure -j "$jobs" "$@" || status=$?
+# Root can replace device files by mistake (a temporary file renamed over /dev/full); catch it here.
+if [ ! -c /dev/full ]; then
+  echo "test.sh: /dev/full was replaced by a test" >&2
+  rm -f /dev/full && mknod -m 666 /dev/full c 1 7
+  exit 1
+fi
+exit $status
