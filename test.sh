@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/bootstrap
 build=${TESSIVAR_TEST_BUILD:-build/test}
-jobs=$(nproc)
+jobs=${TESSIVAR_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIVAR_SANITIZE=ON -DTESSIVAR_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 # X11 tests need a display, D-Bus tests a session bus; both are private to this run.
