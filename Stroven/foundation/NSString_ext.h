@@ -101,7 +101,8 @@ QString md5HexDigest(const QString& s);
 // one character after the match's start instead, so every loop ends and no match is found twice.
 
 bool matches(const QString& s, const QString& pattern);
-// Group 1 of the first match; the whole of s when the pattern has no group; nil without a match.
+// Group 1 of the first match; the whole of s when no group took part (or the pattern has none); nil
+// without a match.
 std::optional<QString> matchFirst(const QString& s, const QString& pattern);
 // The first match's pieces: [0] the whole match, [k] group k, up to the last group that took part;
 // empty when a group above 9 took part; nil without a match.
