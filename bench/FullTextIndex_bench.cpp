@@ -67,6 +67,24 @@ public:
 constexpr const char* kRawSchema =
     "CREATE VIRTUAL TABLE ft USING fts5(text, tokenize = 'unicode61 remove_diacritics 2');";
 
+// The same texts into a bare FTS5 table, one transaction; rowids from 1.
+bool fillRaw(sqlite3* db, int documents, int words)
+{
+    const Corpus& corpus = Corpus::shared();
+    sqlite3_exec(db, kRawSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO ft(text) VALUES (?1)", -1, &insert, nullptr);
+    for (int i = 0; i < documents; ++i) {
+        const QByteArray text = corpus.document(i, words).toUtf8();
+        sqlite3_bind_text(insert, 1, text.constData(), int(text.size()), SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 void fillIndex(FullTextIndex& index, int documents, int words)
 {
     const Corpus& corpus = Corpus::shared();
@@ -104,23 +122,11 @@ BENCHMARK(BM_Index)->Apply(indexArgs);
 void BM_RawInsert(benchmark::State& state)
 {
     const int documents = int(state.range(0)), words = int(state.range(1));
-    const Corpus& corpus = Corpus::shared();
     for (auto _ : state) {
         QTemporaryDir dir;
         sqlite3* db = nullptr;
         sqlite3_open(dir.filePath(QStringLiteral("raw.db")).toLocal8Bit().constData(), &db);
-        sqlite3_exec(db, kRawSchema, nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO ft(text) VALUES (?1)", -1, &insert, nullptr);
-        for (int i = 0; i < documents; ++i) {
-            const QByteArray text = corpus.document(i, words).toUtf8();
-            sqlite3_bind_text(insert, 1, text.constData(), int(text.size()), SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (!fillRaw(db, documents, words))
             state.SkipWithError("raw insert failed");
         sqlite3_close(db);
     }
@@ -179,23 +185,10 @@ struct SearchData
 
     SearchData()
     {
-        const Corpus& corpus = Corpus::shared();
         (void)index.open(dir.filePath(QStringLiteral("index.data")));
         fillIndex(index, kDocuments, 30);
         sqlite3_open(dir.filePath(QStringLiteral("raw.db")).toLocal8Bit().constData(), &raw);
-        sqlite3_exec(raw, kRawSchema, nullptr, nullptr, nullptr);
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(raw, "INSERT INTO ft(rowid, text) VALUES (?1, ?2)", -1, &insert, nullptr);
-        for (int i = 0; i < kDocuments; ++i) {
-            const QByteArray text = corpus.document(i, 30).toUtf8();
-            sqlite3_bind_int(insert, 1, i + 1);
-            sqlite3_bind_text(insert, 2, text.constData(), int(text.size()), SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        (void)fillRaw(raw, kDocuments, 30);
     }
     ~SearchData() { sqlite3_close(raw); }
 

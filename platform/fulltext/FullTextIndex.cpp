@@ -214,6 +214,12 @@ bool FullTextIndex::Private::openDatabase()
         closeDatabase();
         return false;
     }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        // SQLite falls back to reading only; the index is opened for writing or not at all.
+        fail(QStringLiteral("open"), QStringLiteral("the file is read-only"));
+        closeDatabase();
+        return false;
+    }
     sqlite3_busy_timeout(db, 1000);
 
     // A file that is not a database fails here, on its first read.

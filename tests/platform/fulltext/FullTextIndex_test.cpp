@@ -36,6 +36,12 @@ QStringList sortedKeys(const FullTextSearchResult& r)
     return out;
 }
 
+struct QueryCase
+{
+    const char* query;
+    QStringList hits;
+};
+
 class FullTextIndexTest : public ::testing::Test
 {
 protected:
@@ -50,6 +56,17 @@ protected:
     void add(const char* key, const char* text)
     {
         ASSERT_TRUE(index.setDocument(s(key), s(text))) << qPrintable(index.lastError());
+    }
+
+    // Each query finds exactly these keys, without failing or running out of time.
+    void expectHits(std::initializer_list<QueryCase> cases)
+    {
+        for (const QueryCase& c : cases) {
+            const FullTextSearchResult r = index.search(s(c.query));
+            EXPECT_FALSE(r.failed) << c.query << ": " << qPrintable(index.lastError());
+            EXPECT_FALSE(r.timedOut) << c.query;
+            EXPECT_EQ(sortedKeys(r), c.hits) << c.query;
+        }
     }
 
     QByteArray fileBytes() const
@@ -170,11 +187,7 @@ TEST_F(FullTextIndexTest, CaseAndDiacriticsFold)
     add("plain", "creme brulee");
     add("nfd", "e\xcc\x81te\xcc\x81"); // "été" with combining accents
     add("de", "Ångström Straße");
-    const struct
-    {
-        const char* query;
-        QStringList hits;
-    } cases[] = {
+    expectHits({
         {"creme", {s("fr"), s("plain")}},
         {"CRÈME BRÛLÉE", {s("fr"), s("plain")}},
         {"école", {s("fr")}},
@@ -184,9 +197,7 @@ TEST_F(FullTextIndexTest, CaseAndDiacriticsFold)
         {"angstrom", {s("de")}},
         {"STRASSE", {}}, // folding is per character, not a spelling rule
         {"straße", {s("de")}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(sortedKeys(index.search(s(c.query))), c.hits) << c.query;
+    });
 }
 
 TEST_F(FullTextIndexTest, SearchSyntax)
@@ -196,11 +207,7 @@ TEST_F(FullTextIndexTest, SearchSyntax)
     add("2", "the lazy brown dog");
     add("3", "quickly jumping foxes");
     add("4", "e-mail title:x NEAR(a b) \"quoted\" (grouped)");
-    const struct
-    {
-        const char* query;
-        QStringList hits;
-    } cases[] = {
+    expectHits({
         {"brown", {s("1"), s("2")}},
         {"brown fox", {s("1")}},
         {"\"brown fox\"", {s("1")}},
@@ -226,13 +233,7 @@ TEST_F(FullTextIndexTest, SearchSyntax)
         {"-", {}},
         {"x\" OR \"brown", {}},
         {"'; DROP TABLE documents; --", {}},
-    };
-    for (const auto& c : cases) {
-        const FullTextSearchResult r = index.search(s(c.query));
-        EXPECT_FALSE(r.failed) << c.query << ": " << qPrintable(index.lastError());
-        EXPECT_FALSE(r.timedOut) << c.query;
-        EXPECT_EQ(sortedKeys(r), c.hits) << c.query;
-    }
+    });
     EXPECT_EQ(index.documentCount(), 4);
 }
 
