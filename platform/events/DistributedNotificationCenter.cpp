@@ -1,8 +1,8 @@
 #include "platform/events/DistributedNotificationCenter.h"
 
 #include "platform/events/FakeDistributedNotificationEngine.h"
+#include "platform/events/MainThread_p.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 
 namespace {
@@ -20,12 +20,8 @@ std::unique_ptr<DistributedNotificationEngine> createDistributedNotificationEngi
 
 DistributedNotificationCenter& DistributedNotificationCenter::defaultCenter()
 {
-    static DistributedNotificationCenter* center = [] {
-        auto* c = new DistributedNotificationCenter(createDistributedNotificationEngine());
-        if (QCoreApplication* app = QCoreApplication::instance())
-            c->moveToThread(app->thread());
-        return c;
-    }();
+    static DistributedNotificationCenter* center =
+        detail::onMainThread(new DistributedNotificationCenter(createDistributedNotificationEngine()));
     return *center;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/events/ModeTracker.h"
 
+#include "platform/events/MainThread_p.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QLoggingCategory>
@@ -18,12 +20,7 @@ namespace platform {
 
 ModeTracker& ModeTracker::instance()
 {
-    static ModeTracker* tracker = [] {
-        auto* t = new ModeTracker;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            t->moveToThread(app->thread());
-        return t;
-    }();
+    static ModeTracker* tracker = detail::onMainThread(new ModeTracker);
     return *tracker;
 }
 
@@ -84,12 +81,7 @@ void ModeTracker::beginModalSession()
 
 void ModeTracker::endModalSession()
 {
-    if (m_modalSessions == 0) {
-        qCWarning(lcEvents) << "a modal session ended that never began";
-        return;
-    }
-    --m_modalSessions;
-    sessionEnded();
+    endSession(m_modalSessions);
 }
 
 void ModeTracker::beginEventTracking()
@@ -99,16 +91,16 @@ void ModeTracker::beginEventTracking()
 
 void ModeTracker::endEventTracking()
 {
-    if (m_trackingSessions == 0) {
-        qCWarning(lcEvents) << "event tracking ended that never began";
-        return;
-    }
-    --m_trackingSessions;
-    sessionEnded();
+    endSession(m_trackingSessions);
 }
 
-void ModeTracker::sessionEnded()
+void ModeTracker::endSession(int& sessions)
 {
+    if (sessions == 0) {
+        qCWarning(lcEvents) << "a session ended that never began";
+        return;
+    }
+    --sessions;
     // Waiting work runs once the loop is back, not inside the code that ends the session.
     if (!m_waiting.isEmpty())
         QTimer::singleShot(0, this, &ModeTracker::flush);

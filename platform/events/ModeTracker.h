@@ -39,7 +39,7 @@ private:
     explicit ModeTracker(QObject* parent = nullptr);
     static bool qtModalWindowShown();
     static bool qtPopupOrDragRunning();
-    void sessionEnded();
+    void endSession(int& sessions);
     void flush();
 
     struct Waiting

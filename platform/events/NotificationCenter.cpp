@@ -1,9 +1,9 @@
 #include "platform/events/NotificationCenter.h"
 
+#include "platform/events/MainThread_p.h"
 #include "platform/events/ModeTracker.h"
 #include "platform/values/Values.h"
 
-#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -12,12 +12,7 @@ namespace platform {
 NotificationCenter& NotificationCenter::defaultCenter()
 {
     // Made on first use and never freed: observers may unbind during static destruction.
-    static NotificationCenter* center = [] {
-        auto* c = new NotificationCenter;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            c->moveToThread(app->thread());
-        return c;
-    }();
+    static NotificationCenter* center = detail::onMainThread(new NotificationCenter);
     return *center;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/events/TimedCalls.h"
 
+#include "platform/events/MainThread_p.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/events/ModeTracker.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QThread>
 #include <QTimerEvent>
@@ -28,12 +28,7 @@ namespace platform {
 
 TimedCalls& TimedCalls::instance()
 {
-    static TimedCalls* calls = [] {
-        auto* c = new TimedCalls;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            c->moveToThread(app->thread());
-        return c;
-    }();
+    static TimedCalls* calls = detail::onMainThread(new TimedCalls);
     return *calls;
 }
 
