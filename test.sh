@@ -6,6 +6,8 @@ scripts/bootstrap
 build=${TESSIVAR_TEST_BUILD:-build/test}
 jobs=${TESSIVAR_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIVAR_SANITIZE=ON -DTESSIVAR_TESTS=ON >/dev/null
+# automoc misses Q_OBJECT sources added to an existing tree unless asked to rescan.
+find "$build" -maxdepth 3 -path "*_autogen/timestamp" -delete 2>/dev/null || true
 cmake --build "$build" -j "$jobs"
 # X11 tests need a display, D-Bus tests a session bus; both are private to this run.
 cd "$build"
