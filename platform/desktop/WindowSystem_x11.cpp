@@ -58,6 +58,24 @@ const xcb_format_t* findFormat(const xcb_setup_t* setup, uint8_t depth)
     return nullptr;
 }
 
+// Rows of whole pixels of type T into a new image, in host byte order, with `set` bits added.
+template <typename T>
+QImage copyPixels(const uchar* data, qsizetype stride, int width, int height, QImage::Format format,
+                  bool swap, T set)
+{
+    QImage image(width, height, format);
+    for (int y = 0; y < height && !image.isNull(); ++y) {
+        const uchar* src = data + y * stride;
+        auto* dst = reinterpret_cast<T*>(image.scanLine(y));
+        for (int i = 0; i < width; ++i) {
+            T p;
+            std::memcpy(&p, src + sizeof(T) * i, sizeof(T));
+            dst[i] = T((swap ? qbswap(p) : p) | set);
+        }
+    }
+    return image;
+}
+
 // ZPixmap data of the usual true-colour layouts into a QImage; a null image for anything else.
 QImage toImage(X11Connection* x, const xcb_get_image_reply_t* reply, int width, int height,
                const xcb_visualtype_t* visual)
@@ -79,39 +97,14 @@ QImage toImage(X11Connection* x, const xcb_get_image_reply_t* reply, int width, 
     if (bpp == 32 && (reply->depth == 24 || reply->depth == 32) && visual->red_mask == 0xff0000 &&
         visual->green_mask == 0xff00 && visual->blue_mask == 0xff) {
         const bool alpha = reply->depth == 32;
-        QImage image(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        if (image.isNull())
-            return image;
-        for (int y = 0; y < height; ++y) {
-            const uchar* src = data + y * stride;
-            auto* dst = reinterpret_cast<quint32*>(image.scanLine(y));
-            for (int i = 0; i < width; ++i) {
-                quint32 p;
-                std::memcpy(&p, src + 4 * i, 4);
-                if (swap)
-                    p = qbswap(p);
-                // The pad byte of a 24-bit pixel is not alpha; Qt wants it opaque.
-                dst[i] = alpha ? p : (p | 0xff000000u);
-            }
-        }
-        return image;
+        // The pad byte of a 24-bit pixel is not alpha; Qt wants it opaque.
+        return copyPixels<quint32>(data, stride, width, height,
+                                   alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, swap,
+                                   alpha ? 0u : 0xff000000u);
     }
     if (bpp == 16 && reply->depth == 16 && visual->red_mask == 0xf800 && visual->green_mask == 0x7e0 &&
-        visual->blue_mask == 0x1f) {
-        QImage image(width, height, QImage::Format_RGB16);
-        if (image.isNull())
-            return image;
-        for (int y = 0; y < height; ++y) {
-            const uchar* src = data + y * stride;
-            auto* dst = reinterpret_cast<quint16*>(image.scanLine(y));
-            for (int i = 0; i < width; ++i) {
-                quint16 p;
-                std::memcpy(&p, src + 2 * i, 2);
-                dst[i] = swap ? qbswap(p) : p;
-            }
-        }
-        return image;
-    }
+        visual->blue_mask == 0x1f)
+        return copyPixels<quint16>(data, stride, width, height, QImage::Format_RGB16, swap, 0);
     qCDebug(lcDesktop, "window pixels of depth %d, %d bits per pixel are not read", int(reply->depth), bpp);
     return QImage();
 }
@@ -364,18 +357,12 @@ private:
             XcbReply<xcb_get_geometry_reply_t> geometry(xcbReply(xcb_get_geometry_reply, c, q.geometry));
             XcbReply<xcb_translate_coordinates_reply_t> origin(
                 xcbReply(xcb_translate_coordinates_reply, c, q.origin));
-            const X11Property netName =
-                X11Connection::takeProperty(xcbReply(xcb_get_property_reply, c, q.netName).release());
-            const X11Property name =
-                X11Connection::takeProperty(xcbReply(xcb_get_property_reply, c, q.name).release());
-            const X11Property type =
-                X11Connection::takeProperty(xcbReply(xcb_get_property_reply, c, q.type).release());
-            const X11Property state =
-                X11Connection::takeProperty(xcbReply(xcb_get_property_reply, c, q.state).release());
-            const X11Property pid =
-                X11Connection::takeProperty(xcbReply(xcb_get_property_reply, c, q.pid).release());
-            const X11Property wmClass =
-                X11Connection::takeProperty(xcbReply(xcb_get_property_reply, c, q.wmClass).release());
+            const X11Property netName = x->propertyReply(q.netName);
+            const X11Property name = x->propertyReply(q.name);
+            const X11Property type = x->propertyReply(q.type);
+            const X11Property state = x->propertyReply(q.state);
+            const X11Property pid = x->propertyReply(q.pid);
+            const X11Property wmClass = x->propertyReply(q.wmClass);
             XcbReply<xcb_res_query_client_ids_reply_t> client;
             if (q.askedClient)
                 client = xcbReply(xcb_res_query_client_ids_reply, c, q.client);

@@ -83,8 +83,8 @@ public:
 
     X11Property property(xcb_window_t window, xcb_atom_t property,
                          xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY, uint32_t maxLongs = 1u << 20);
-    // Reads a property reply that was asked for with xcb_get_property; takes ownership of the reply.
-    static X11Property takeProperty(xcb_get_property_reply_t* reply);
+    // Waits for the reply of an xcb_get_property sent earlier (many can be sent before the first wait).
+    X11Property propertyReply(xcb_get_property_cookie_t cookie);
 
     // Whether the window still exists.
     bool windowExists(xcb_window_t window);

@@ -310,9 +310,9 @@ void X11Connection::handleEvent(const xcb_generic_event_t* event)
     }
 }
 
-X11Property X11Connection::takeProperty(xcb_get_property_reply_t* reply)
+X11Property X11Connection::propertyReply(xcb_get_property_cookie_t cookie)
 {
-    XcbReply<xcb_get_property_reply_t> r(reply);
+    XcbReply<xcb_get_property_reply_t> r(xcbReply(xcb_get_property_reply, m_xcb, cookie));
     X11Property p;
     if (!r || r->type == XCB_ATOM_NONE)
         return p;
@@ -328,9 +328,7 @@ X11Property X11Connection::takeProperty(xcb_get_property_reply_t* reply)
 X11Property X11Connection::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
                                     uint32_t maxLongs)
 {
-    return takeProperty(xcbReply(xcb_get_property_reply, m_xcb,
-                                 xcb_get_property(m_xcb, 0, window, property, type, 0, maxLongs))
-                            .release());
+    return propertyReply(xcb_get_property(m_xcb, 0, window, property, type, 0, maxLongs));
 }
 
 bool X11Connection::windowExists(xcb_window_t window)

@@ -18,26 +18,7 @@ using namespace tessivar::test;
 
 namespace {
 
-class WindowCaptureX11 : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        lock = std::make_unique<X11DisplayLock>();
-        x = std::make_unique<X11TestClient>();
-        ASSERT_TRUE(x->ok());
-    }
-    void TearDown() override
-    {
-        if (x && x->ok())
-            x->focus(XCB_INPUT_FOCUS_POINTER_ROOT);
-    }
-
-    std::unique_ptr<X11DisplayLock> lock;
-    std::unique_ptr<X11TestClient> x;
-};
+using WindowCaptureX11 = X11DisplayTest;
 
 TEST_F(WindowCaptureX11, FrontWindowRules)
 {

@@ -30,29 +30,25 @@ std::optional<WindowInfo> find(const QList<WindowInfo>& list, xcb_window_t id, q
     return std::nullopt;
 }
 
-class X11WindowSystemTest : public ::testing::Test
+class X11WindowSystemTest : public X11DisplayTest
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        lock = std::make_unique<X11DisplayLock>();
-        x = std::make_unique<X11TestClient>();
-        ASSERT_TRUE(x->ok());
+        X11DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ws = WindowSystem::create(WindowSystem::Backend::X11);
         ASSERT_TRUE(ws->isAvailable());
     }
     void TearDown() override
     {
-        if (!x || !x->ok())
-            return;
-        x->focus(XCB_INPUT_FOCUS_POINTER_ROOT);
-        if (pretendedWm) {
+        if (pretendedWm && x && x->ok()) {
             for (const char* name :
                  {"_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING"})
                 x->deleteProperty(x->root(), x->atom(name));
         }
+        X11DisplayTest::TearDown();
     }
 
     // Announces a window manager by its properties alone, to drive the EWMH paths deterministically.
@@ -70,8 +66,6 @@ protected:
         return check;
     }
 
-    std::unique_ptr<X11DisplayLock> lock;
-    std::unique_ptr<X11TestClient> x;
     std::unique_ptr<WindowSystem> ws;
     bool pretendedWm = false;
 };

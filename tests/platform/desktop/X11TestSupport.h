@@ -14,6 +14,8 @@
 
 #include <xcb/xcb.h>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tessivar::test {
@@ -314,6 +317,29 @@ public:
 private:
     X11TestClient& m_x;
     QProcess m_process;
+};
+
+// A test on the shared display: holds the display lock, has its own connection, and gives the
+// keyboard focus back at the end.
+class X11DisplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        lock = std::make_unique<X11DisplayLock>();
+        x = std::make_unique<X11TestClient>();
+        ASSERT_TRUE(x->ok());
+    }
+    void TearDown() override
+    {
+        if (x && x->ok())
+            x->focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+    }
+
+    std::unique_ptr<X11DisplayLock> lock;
+    std::unique_ptr<X11TestClient> x;
 };
 
 } // namespace tessivar::test
