@@ -7,7 +7,8 @@ MYNameValuePair::MYNameValuePair(const QVariant& name, const QVariant& value, QO
 {
 }
 
-MYNameValuePair* MYNameValuePair::pairNameWithValue(const QVariant& name, const QVariant& value, QObject* parent)
+MYNameValuePair* MYNameValuePair::pairNameWithValue(const QVariant& name, const QVariant& value,
+                                                    QObject* parent)
 {
     return new MYNameValuePair(name, value, parent);
 }

@@ -53,7 +53,8 @@ QVariantList arrayWithUniqueValuesForKey(const QVariantList& self, const QString
 
 QVariantList sortedArrayUsingKeyAscending(const QVariantList& self, const QString& key, bool ascending)
 {
-    struct Item {
+    struct Item
+    {
         QVariant value;
         QVariant element;
     };
@@ -147,17 +148,13 @@ bool containsAllObjectIn(const QVariantList& self, const QVariant& collection)
     if (platform::isNil(collection))
         return false;
     const QVariantList elements = detail::elementsOf(collection);
-    return std::all_of(elements.cbegin(), elements.cend(),
-                       [&](const QVariant& e) { return indexOfObject(self, e) >= 0; });
+    return countObjectsCommonToArray(self, elements) == elements.size();
 }
 
 bool containsAnyObjectIn(const QVariantList& self, const QVariant& collection)
 {
-    if (platform::isNil(collection))
-        return false;
-    const QVariantList elements = detail::elementsOf(collection);
-    return std::any_of(elements.cbegin(), elements.cend(),
-                       [&](const QVariant& e) { return indexOfObject(self, e) >= 0; });
+    return !platform::isNil(collection) &&
+           countObjectsCommonToArray(self, detail::elementsOf(collection)) > 0;
 }
 
 QString join(const QVariantList& self, const QString& separator)

@@ -64,7 +64,8 @@ int expand(QString& self, const QVariant& dictionary)
         detail::expandWith(self, {});
         return 0;
     }
-    detail::expandWith(self, [&dictionary](const QString& name) { return platform::valueForKey(dictionary, name); });
+    detail::expandWith(
+        self, [&dictionary](const QString& name) { return platform::valueForKey(dictionary, name); });
     return 0;
 }
 

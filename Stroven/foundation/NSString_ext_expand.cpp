@@ -16,9 +16,8 @@ QString stringByExpandingEnv(const QString& self)
 {
     QString copy = self;
     // Asked key by key: cheaper than a dictionary view of every default.
-    NSMutableString_ext::detail::expandWith(copy, [](const QString& name) {
-        return platform::UserDefaults::standard().objectForKey(name);
-    });
+    NSMutableString_ext::detail::expandWith(
+        copy, [](const QString& name) { return platform::UserDefaults::standard().objectForKey(name); });
     return copy;
 }
 

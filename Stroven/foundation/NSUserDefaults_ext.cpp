@@ -24,7 +24,8 @@ void archiveObjectForKey(platform::UserDefaults& self, const QVariant& object, c
 {
     const QByteArray data = ValueArchive::archivedData(object);
     if (data.isNull()) {
-        qCWarning(lcFoundation).noquote() << "cannot archive a value of type" << object.typeName() << "for" << key;
+        qCWarning(lcFoundation).noquote()
+            << "cannot archive a value of type" << object.typeName() << "for" << key;
         return;
     }
     self.setObjectForKey(data, key);

@@ -253,21 +253,31 @@ public:
         if (!ok)
             return {};
         switch (t) {
-        case Nil: return {};
-        case Null: return platform::nullObject();
-        case Bool: return QVariant(u8() != 0);
-        case Int: return QVariant(qint64(u64()));
-        case UInt: return QVariant(qulonglong(u64()));
-        case Double: return QVariant(f64());
-        case String: return QVariant(text());
-        case Data: return QVariant(blob());
+        case Nil:
+            return {};
+        case Null:
+            return platform::nullObject();
+        case Bool:
+            return QVariant(u8() != 0);
+        case Int:
+            return QVariant(qint64(u64()));
+        case UInt:
+            return QVariant(qulonglong(u64()));
+        case Double:
+            return QVariant(f64());
+        case String:
+            return QVariant(text());
+        case Data:
+            return QVariant(blob());
         case Date: {
             const bool valid = u8() != 0;
             const qint64 ms = qint64(u64());
             return valid ? QVariant(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)) : QVariant(QDateTime());
         }
-        case Url: return QVariant(QUrl(text(), QUrl::StrictMode));
-        case Color: return QVariant(color());
+        case Url:
+            return QVariant(QUrl(text(), QUrl::StrictMode));
+        case Color:
+            return QVariant(color());
         case List: {
             const quint32 n = u32();
             // Each element takes at least one byte, so a count above what is left is a lie.

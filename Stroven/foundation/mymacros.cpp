@@ -196,7 +196,8 @@ QDateTime shift_date(const QDateTime& date, qint64 amount, QChar unit)
     if (U_FAILURE(status))
         return {};
     cal->setTime(UDate(date.toMSecsSinceEpoch()), status);
-    struct Field {
+    struct Field
+    {
         UCalendarDateFields field;
         int32_t value;
     };
@@ -215,16 +216,18 @@ QDateTime shift_date(const QDateTime& date, qint64 amount, QChar unit)
             if (f.field == which)
                 f.value = int32_t(std::clamp<qint64>(qint64(f.value) + by, kFieldMin, kFieldMax));
     };
-    switch (unit.unicode()) {
-    case u'y': bump(UCAL_YEAR, amount); break;
-    case u'M': bump(UCAL_MONTH, amount); break;
-    case u'W': bump(UCAL_DATE, amount * 7); break;
-    case u'd': bump(UCAL_DATE, amount); break;
-    case u'H': bump(UCAL_HOUR_OF_DAY, amount); break;
-    case u'm': bump(UCAL_MINUTE, amount); break;
-    case u's': bump(UCAL_SECOND, amount); break;
-    default: break;
-    }
+    struct Unit
+    {
+        char16_t letter;
+        UCalendarDateFields field;
+        qint64 factor;
+    };
+    static constexpr Unit units[] = {
+        {u'y', UCAL_YEAR, 1},        {u'M', UCAL_MONTH, 1},  {u'W', UCAL_DATE, 7},  {u'd', UCAL_DATE, 1},
+        {u'H', UCAL_HOUR_OF_DAY, 1}, {u'm', UCAL_MINUTE, 1}, {u's', UCAL_SECOND, 1}};
+    for (const Unit& u : units)
+        if (u.letter == unit.unicode())
+            bump(u.field, std::clamp<qint64>(amount, kFieldMin, kFieldMax) * u.factor);
 
     // Built afresh from the fields so the lenient calendar carries overflow (day 31 of February is
     // in March) instead of pinning the day as add() would.

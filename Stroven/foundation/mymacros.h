@@ -62,10 +62,7 @@ void set_appctx(const QString& key, const QVariant& value);
 namespace detail {
 
 // Swallows its arguments.
-template <typename... Args>
-void do_nothing_func(const Args&...)
-{
-}
+template <typename... Args> void do_nothing_func(const Args&...) {}
 
 // The token of the latest disable_app_nap hold.
 QVariant app_nap_disabled_token();

@@ -150,7 +150,8 @@ namespace {
 
 QString widgetText(const QWidget* w)
 {
-    QString text = QStringLiteral("<%1: 0x%2").arg(QString::fromLatin1(w->metaObject()->className()))
+    QString text = QStringLiteral("<%1: 0x%2")
+                       .arg(QString::fromLatin1(w->metaObject()->className()))
                        .arg(quintptr(w), 0, 16);
     if (!w->objectName().isEmpty())
         text += QStringLiteral(" '") + w->objectName() + u'\'';
@@ -178,8 +179,8 @@ void dump_responder_chain(QWidget* responder)
     if (responder) {
         const QWidget* focus = responder->window()->focusWidget();
         for (QWidget* r = responder->parentWidget(); r; r = r->parentWidget())
-            logLine((r == focus ? QStringLiteral("  =>") : QStringLiteral("    ")) + QStringLiteral("responder:") +
-                    widgetText(r));
+            logLine((r == focus ? QStringLiteral("  =>") : QStringLiteral("    ")) +
+                    QStringLiteral("responder:") + widgetText(r));
     }
     logLine(QStringLiteral("end"));
 }

@@ -16,9 +16,9 @@ enum class Attention { Critical, Informational };
 struct DialogRequest
 {
     AlertStyle style = AlertStyle::Warning;
-    QString title;            // the message in bold
-    QString informativeText;  // below it; may be empty
-    QStringList buttons;      // the first is the default button (Return presses it)
+    QString title;             // the message in bold
+    QString informativeText;   // below it; may be empty
+    QStringList buttons;       // the first is the default button (Return presses it)
     bool hasTextField = false; // a one-line, initially empty text field below the texts
     QSize textFieldSize{300, 24};
 };

@@ -46,16 +46,20 @@ void makeLabelsPlain(QWidget* dialog)
 QMessageBox::Icon iconFor(AlertStyle style)
 {
     switch (style) {
-    case AlertStyle::Informational: return QMessageBox::Information;
-    case AlertStyle::Warning: return QMessageBox::Warning;
-    case AlertStyle::Critical: return QMessageBox::Critical;
+    case AlertStyle::Informational:
+        return QMessageBox::Information;
+    case AlertStyle::Warning:
+        return QMessageBox::Warning;
+    case AlertStyle::Critical:
+        return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
 
 bool onGuiThread()
 {
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread() &&
+    return QCoreApplication::instance() &&
+           QThread::currentThread() == QCoreApplication::instance()->thread() &&
            qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 

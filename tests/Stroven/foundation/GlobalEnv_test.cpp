@@ -42,15 +42,18 @@ TEST(GlobalEnv, TableDescribesTheStagedBundleAndTheXdgFolders)
     EXPECT_EQ(t.value(QStringLiteral("APP_PATH")).toString(), root);
     EXPECT_EQ(t.value(QStringLiteral("APP_RESOURCES")).toString(), resources);
     EXPECT_EQ(t.value(QStringLiteral("APP_CONTENTS")).toString(), resources);
-    EXPECT_TRUE(QFileInfo::exists(t.value(QStringLiteral("APP_CONTENTS")).toString() + QStringLiteral("/Info.plist")));
+    EXPECT_TRUE(QFileInfo::exists(t.value(QStringLiteral("APP_CONTENTS")).toString() +
+                                  QStringLiteral("/Info.plist")));
     EXPECT_EQ(t.value(QStringLiteral("APP_PLUGINS")).toString(), resources + QStringLiteral("/PlugIns"));
     EXPECT_EQ(t.value(QStringLiteral("APP_NAME")).toString(), QStringLiteral("Tessivar"));
     const QString support = dataHome() + QStringLiteral("/Tessivar");
     EXPECT_TRUE(support.startsWith(env("HOME")));
     EXPECT_EQ(t.value(QStringLiteral("APP_SUPPORT")).toString(), support);
-    EXPECT_EQ(t.value(QStringLiteral("APP_SUPPORT_PLUGINS")).toString(), support + QStringLiteral("/PlugIns"));
+    EXPECT_EQ(t.value(QStringLiteral("APP_SUPPORT_PLUGINS")).toString(),
+              support + QStringLiteral("/PlugIns"));
     EXPECT_EQ(t.value(QStringLiteral("APP_CACHES")).toString(), cacheHome() + QStringLiteral("/Tessivar"));
-    EXPECT_EQ(t.value(QStringLiteral("APP_METADATA")).toString(), cacheHome() + QStringLiteral("/Metadata/Tessivar"));
+    EXPECT_EQ(t.value(QStringLiteral("APP_METADATA")).toString(),
+              cacheHome() + QStringLiteral("/Metadata/Tessivar"));
     EXPECT_EQ(t.value(QStringLiteral("APP_COREDATA")).toString(),
               cacheHome() + QStringLiteral("/Metadata/CoreData/Tessivar"));
 }
@@ -154,20 +157,32 @@ TEST(GlobalEnv, PathNormaliserTable)
         {"process HOME", QStringLiteral("${HOME}/x"), {}, home + QStringLiteral("/x")},
         {"undefined", QStringLiteral("${NOT_DEFINED}/x"), {}, QStringLiteral("/x")},
         {"format with a", QStringLiteral("%@/x"), {QStringLiteral("a")}, QStringLiteral("a/x")},
-        {"first argument nil: unformatted", QStringLiteral("%@/100%"), {nil, QStringLiteral("a")},
+        {"first argument nil: unformatted",
+         QStringLiteral("%@/100%"),
+         {nil, QStringLiteral("a")},
          QStringLiteral("%@/100%")},
         {"no arguments: % kept", QStringLiteral("/100%d"), {}, QStringLiteral("/100%d")},
-        {"format then expand", QStringLiteral("${APP_NAME}/%@"), {QStringLiteral("v")}, QStringLiteral("Tessivar/v")},
+        {"format then expand",
+         QStringLiteral("${APP_NAME}/%@"),
+         {QStringLiteral("v")},
+         QStringLiteral("Tessivar/v")},
         {"tilde", QStringLiteral("~/Docs"), {}, home + QStringLiteral("/Docs")},
         {"tilde alone", QStringLiteral("~"), {}, home},
         {"tilde user", QStringLiteral("~root/x"), {}, QStringLiteral("/root/x")},
-        {"unknown user stays", QStringLiteral("~no_such_user_zq/x"), {}, QStringLiteral("~no_such_user_zq/x")},
+        {"unknown user stays",
+         QStringLiteral("~no_such_user_zq/x"),
+         {},
+         QStringLiteral("~no_such_user_zq/x")},
         {"tilde inside stays", QStringLiteral("/a/~/b"), {}, QStringLiteral("/a/~/b")},
         {"localhost file text", QStringLiteral("file://localhost/tmp/a%20b"), {}, QStringLiteral("/tmp/a b")},
-        {"file text not formatted", QStringLiteral("file:///tmp/%25@"), {QStringLiteral("z")},
+        {"file text not formatted",
+         QStringLiteral("file:///tmp/%25@"),
+         {QStringLiteral("z")},
          QStringLiteral("/tmp/%@")},
         {"file text that does not parse", QStringLiteral("file:///tmp/a b"), {}, QString()},
-        {"URL object: path as is", QUrl::fromLocalFile(QStringLiteral("/t/~/${APP_NAME}")), {},
+        {"URL object: path as is",
+         QUrl::fromLocalFile(QStringLiteral("/t/~/${APP_NAME}")),
+         {},
          QStringLiteral("/t/~/${APP_NAME}")},
         {"web URL object", QUrl(QStringLiteral("https://h.example/a%20b")), {}, QStringLiteral("/a b")},
     };
@@ -197,13 +212,27 @@ TEST(GlobalEnv, UrlNormaliserTable)
         {"URL object unchanged", web, {}, web},
         {"web text", QStringLiteral("https://example.org/a?b=c"), {}, web},
         {"formatted web text", QStringLiteral("https://%@/a?b=c"), {QStringLiteral("example.org")}, web},
-        {"home-relative path", QStringLiteral("~/notes.txt"), {}, QUrl::fromLocalFile(home + QStringLiteral("/notes.txt"))},
-        {"absolute path holding a colon", QStringLiteral("/tmp/a:b.txt"), {}, QUrl::fromLocalFile(QStringLiteral("/tmp/a:b.txt"))},
-        {"home path holding a colon", QStringLiteral("~/12:30 notes"), {},
+        {"home-relative path",
+         QStringLiteral("~/notes.txt"),
+         {},
+         QUrl::fromLocalFile(home + QStringLiteral("/notes.txt"))},
+        {"absolute path holding a colon",
+         QStringLiteral("/tmp/a:b.txt"),
+         {},
+         QUrl::fromLocalFile(QStringLiteral("/tmp/a:b.txt"))},
+        {"home path holding a colon",
+         QStringLiteral("~/12:30 notes"),
+         {},
          QUrl::fromLocalFile(home + QStringLiteral("/12:30 notes"))},
-        {"expanded resources path", QStringLiteral("${APP_RESOURCES}/x.html"), {},
-         QUrl::fromLocalFile(QDir::cleanPath(env("TESSIVAR_BUNDLE_ROOT")) + QStringLiteral("/share/tessivar/x.html"))},
-        {"relative path stays relative", QStringLiteral("rel/path"), {}, QUrl::fromLocalFile(QStringLiteral("rel/path"))},
+        {"expanded resources path",
+         QStringLiteral("${APP_RESOURCES}/x.html"),
+         {},
+         QUrl::fromLocalFile(QDir::cleanPath(env("TESSIVAR_BUNDLE_ROOT")) +
+                             QStringLiteral("/share/tessivar/x.html"))},
+        {"relative path stays relative",
+         QStringLiteral("rel/path"),
+         {},
+         QUrl::fromLocalFile(QStringLiteral("rel/path"))},
         {"colon text with a blank", QStringLiteral("http://example.org/a b"), {}, QUrl()},
         {"colon text, not a URL", QStringLiteral("note: buy milk"), {}, QUrl()},
         {"expands to nothing", QStringLiteral("${NOT_DEFINED}"), {}, QUrl()},

@@ -13,7 +13,8 @@ TEST(MYNameValuePair, KeysByKeyPathAndChangeSignals)
     std::unique_ptr<MYNameValuePair> pair(MYNameValuePair::pairNameWithValue(QStringLiteral("n"), 1));
     const QVariant object = QVariant::fromValue(pair.get());
     EXPECT_EQ(platform::valueForKey(object, QStringLiteral("name")), QVariant(QStringLiteral("n")));
-    EXPECT_EQ(platform::valueForKeyPath(QVariantList{object}, QStringLiteral("value")), QVariant(QVariantList{1}));
+    EXPECT_EQ(platform::valueForKeyPath(QVariantList{object}, QStringLiteral("value")),
+              QVariant(QVariantList{1}));
 
     QSignalSpy spy(pair.get(), &MYNameValuePair::keyChanged);
     EXPECT_TRUE(pair->setValueForKey(QStringLiteral("value"), 2));

@@ -41,18 +41,28 @@ TEST(NSMutableDictionary_ext, SetToPaths)
         {"plain key nil removes", M({{S("k"), 1}, {S("j"), 2}}), S("k"), nil, M({{S("j"), 2}})},
         {"brackets without a dot are a plain key", {}, S("list[0]"), 1, M({{S("list[0]"), 1}})},
         {"nested path", {}, S("a.b.c"), 1, M({{S("a"), M({{S("b"), M({{S("c"), 1}})}})}})},
-        {"into an existing map", M({{S("a"), M({{S("x"), 0}})}}), S("a.b"), 1, M({{S("a"), M({{S("x"), 0}, {S("b"), 1}})}})},
+        {"into an existing map", M({{S("a"), M({{S("x"), 0}})}}), S("a.b"), 1,
+         M({{S("a"), M({{S("x"), 0}, {S("b"), 1}})}})},
         {"nil removes the last part", M({{S("a"), M({{S("b"), 1}, {S("c"), 2}})}}), S("a.b"), nil,
          M({{S("a"), M({{S("c"), 2}})}})},
-        {"a text on the way becomes a map", M({{S("a"), S("text")}}), S("a.b"), 1, M({{S("a"), M({{S("b"), 1}})}})},
+        {"a text on the way becomes a map", M({{S("a"), S("text")}}), S("a.b"), 1,
+         M({{S("a"), M({{S("b"), 1}})}})},
         {"new list", {}, S("list[0].name"), S("x"), M({{S("list"), QVariantList{M({{S("name"), S("x")}})}}})},
-        {"existing element", oneItem, S("list[0].name"), S("x"), M({{S("list"), QVariantList{M({{S("name"), S("x")}})}}})},
+        {"existing element", oneItem, S("list[0].name"), S("x"),
+         M({{S("list"), QVariantList{M({{S("name"), S("x")}})}}})},
         {"index past the end appends", oneItem, S("list[5].name"), S("x"),
          M({{S("list"), QVariantList{M({{S("name"), S("first")}}), M({{S("name"), S("x")}})}}})},
-        {"new list ignores the index", {}, S("list[3].v"), 1, M({{S("list"), QVariantList{M({{S("v"), 1}})}}})},
+        {"new list ignores the index",
+         {},
+         S("list[3].v"),
+         1,
+         M({{S("list"), QVariantList{M({{S("v"), 1}})}}})},
         {"last bracket pair gives the index", M({{S("m"), QVariantList{M({}), M({})}}}), S("m[0][1].v"), 1,
          M({{S("m"), QVariantList{M({}), M({{S("v"), 1}})}}})},
-        {"bracket step then nested", {}, S("h[0].a.b"), 2,
+        {"bracket step then nested",
+         {},
+         S("h[0].a.b"),
+         2,
          M({{S("h"), QVariantList{M({{S("a"), M({{S("b"), 2}})}})}}})},
         {"last part keeps its brackets", {}, S("a.items[0]"), 1, M({{S("a"), M({{S("items[0]"), 1}})}})},
     };
@@ -89,6 +99,7 @@ TEST(NSMutableDictionary_ext, MergeAndPropertyLists)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(xml);
     file.close();
-    EXPECT_TRUE(platform::isEqual(stroven::NSMutableDictionary_ext::dictionaryWithPlistFile(file.fileName()), m));
+    EXPECT_TRUE(
+        platform::isEqual(stroven::NSMutableDictionary_ext::dictionaryWithPlistFile(file.fileName()), m));
     EXPECT_FALSE(dictionaryWithPlistFile(dir.path() + S("/missing.plist")).isValid());
 }

@@ -41,7 +41,8 @@ TEST(NSMutableString_ext, ExpansionAndEscapes)
         {"first } ends the name", QStringLiteral("${A${B}}"), dict, QStringLiteral("ab}")},
         {"first } ends the name, unknown", QStringLiteral("<${A${B}>"), none, QStringLiteral("<>")},
         {"dictionary wins", QStringLiteral("${APP_NAME}"), dict, QStringLiteral("Mine")},
-        {"dictionary misses fall through", QStringLiteral("${TESSIVAR_PROBE}"), dict, QStringLiteral("probe")},
+        {"dictionary misses fall through", QStringLiteral("${TESSIVAR_PROBE}"), dict,
+         QStringLiteral("probe")},
         {"dictionary value by description", QStringLiteral("n=${N}"), dict, QStringLiteral("n=5")},
         {"inserted values are not scanned", QStringLiteral("${LOOP}!"), dict, QStringLiteral("${APP_NAME}!")},
     };
@@ -73,7 +74,8 @@ TEST(NSMutableString_ext, UnterminatedReferenceIsLoggedAndKeptLiterally)
     s = QStringLiteral("${APP_NAME}-\\${B");
     expand(s);
     EXPECT_EQ(s, QStringLiteral("Tessivar-\\${B"));
-    EXPECT_TRUE(log.contains(QStringLiteral("${APP_NAME}-\\${B has no closing brace. Opening brace at position 13")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("${APP_NAME}-\\${B has no closing brace. Opening brace at position 13")));
 }
 
 TEST(NSMutableString_ext, ReplacePrependAndValue)

@@ -67,7 +67,8 @@ TEST_F(Dialogs, QuestionTitlesButtonsAndAnswers)
         const char* text;
     };
     const QList<Case> cases = {
-        {"Installing Plugin Mail\nSaves %@ mails\nand more", "Installing Plugin Mail", "Saves %@ mails\nand more"},
+        {"Installing Plugin Mail\nSaves %@ mails\nand more", "Installing Plugin Mail",
+         "Saves %@ mails\nand more"},
         {"No line feed", "Alert", "No line feed"},
         {"\nStarts with a line feed", "Alert", "\nStarts with a line feed"},
     };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <ctime>
 
 using namespace stroven;
@@ -108,7 +109,17 @@ TEST(mymacros, UuidsAndStablePartitionKeys)
     EXPECT_EQ(mk_partition_key(S("recid")), 4);
     EXPECT_EQ(mk_partition_key(S("6F9619FF-8B86-D011-B42D-00C04FC964FF")), 9);
     EXPECT_EQ(mk_partition_key(S("3B241101-E2BB-4255-8CAF-4136C566A962")), 4);
-    EXPECT_EQ(mk_partition_key(S("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb8" "d" "\xc3\xa9" " " "\xe6\x97\xa5" "\xe6\x9c\xac")), 7);
+    EXPECT_EQ(mk_partition_key(S("\xc3\x9c"
+                                 "n"
+                                 "\xc3\xaf"
+                                 "c"
+                                 "\xc3\xb8"
+                                 "d"
+                                 "\xc3\xa9"
+                                 " "
+                                 "\xe6\x97\xa5"
+                                 "\xe6\x9c\xac")),
+              7);
 }
 
 TEST(mymacros, DatesThroughLdmlPatterns)
@@ -152,8 +163,12 @@ TEST(mymacros, ShiftDateCarriesOverflowLikeALenientCalendar)
     };
     for (const Case& c : cases)
         EXPECT_EQ(shift_date(c.from, c.amount, QChar(c.unit)), c.expected)
-            << c.label << " got " << qPrintable(shift_date(c.from, c.amount, QChar(c.unit)).toString(Qt::ISODate));
+            << c.label << " got "
+            << qPrintable(shift_date(c.from, c.amount, QChar(c.unit)).toString(Qt::ISODate));
     EXPECT_FALSE(shift_date(QDateTime(), 1, u'd').isValid());
+    // Absurd amounts must not overflow on the way (UBSan checks); no particular answer is owed.
+    (void)shift_date(utc(2024, 1, 1, 0, 0), std::numeric_limits<qint64>::max(), u'W');
+    (void)shift_date(utc(2024, 1, 1, 0, 0), std::numeric_limits<qint64>::min(), u's');
 }
 
 TEST(mymacros, SystemAnswersAndApplicationContext)
