@@ -108,13 +108,17 @@ QString textOf(const QVariant& object)
     return platform::isString(object) ? object.toString() : platform::description(object);
 }
 
-// Formatting and ${NAME} expansion, shared by f and u.
+// Formatting and ${NAME} expansion, shared by f and u. Arguments go in literally: the template is
+// expanded first (its inserted values with "%" doubled, so they stay text) and formatted after, so a
+// "${" in an argument (a file name, a requested URL path) never reaches the variables.
 QString formattedAndExpanded(QString text, const QVariantList& args)
 {
-    if (!args.isEmpty() && !platform::isNil(args.first()))
-        text = platform::format(text, args);
-    NSMutableString_ext::expand(text);
-    return text;
+    if (args.isEmpty() || platform::isNil(args.first())) {
+        NSMutableString_ext::expand(text);
+        return text;
+    }
+    NSMutableString_ext::detail::expandWith(text, {}, NSMutableString_ext::detail::Inserted::ForFormat);
+    return platform::format(text, args);
 }
 
 } // namespace

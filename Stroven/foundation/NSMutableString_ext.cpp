@@ -14,7 +14,7 @@ namespace stroven::NSMutableString_ext {
 
 namespace detail {
 
-void expandWith(QString& self, const std::function<QVariant(const QString&)>& lookupFirst)
+void expandWith(QString& self, const std::function<QVariant(const QString&)>& lookupFirst, Inserted inserted)
 {
     const QString opening = QStringLiteral("${");
     qsizetype pos = 0;
@@ -49,8 +49,12 @@ void expandWith(QString& self, const std::function<QVariant(const QString&)>& lo
             QVariant value = lookupFirst ? lookupFirst(name) : QVariant();
             if (platform::isNil(value))
                 value = get_env(name);
-            if (!platform::isNil(value))
-                out += platform::description(value);
+            if (!platform::isNil(value)) {
+                QString text = platform::description(value);
+                if (inserted == Inserted::ForFormat)
+                    text.replace(u'%', QStringLiteral("%%"));
+                out += text;
+            }
         }
         pos = close + 1;
     }

@@ -24,8 +24,11 @@ QString& stringValue(QString& self);
 void setStringValue(QString& self, const QString& text);
 
 namespace detail {
+// How inserted values are written: as they are, or with "%" doubled for a text that is formatted next.
+enum class Inserted { AsIs, ForFormat };
 // expand with any first look-up (answers nil for names it does not know).
-void expandWith(QString& self, const std::function<QVariant(const QString&)>& lookupFirst);
+void expandWith(QString& self, const std::function<QVariant(const QString&)>& lookupFirst,
+                Inserted inserted = Inserted::AsIs);
 } // namespace detail
 
 } // namespace stroven::NSMutableString_ext

@@ -146,6 +146,7 @@ TEST(GlobalEnv, PathNormaliserTable)
 {
     const QString home = env("HOME");
     const QVariant nil;
+    GlobalEnv::setValue(QStringLiteral("PERCENT"), QStringLiteral("50%d"));
     const QList<PathCase> cases = {
         {"nil", nil, {}, QString()},
         {"null object", QVariant::fromValue(nullptr), {}, QString()},
@@ -162,10 +163,22 @@ TEST(GlobalEnv, PathNormaliserTable)
          {nil, QStringLiteral("a")},
          QStringLiteral("%@/100%")},
         {"no arguments: % kept", QStringLiteral("/100%d"), {}, QStringLiteral("/100%d")},
-        {"format then expand",
+        {"formatted and expanded",
          QStringLiteral("${APP_NAME}/%@"),
          {QStringLiteral("v")},
          QStringLiteral("Tessivar/v")},
+        {"arguments are not expanded",
+         QStringLiteral("/x/%@"),
+         {QStringLiteral("${APP_NAME}")},
+         QStringLiteral("/x/${APP_NAME}")},
+        {"escaped reference with arguments",
+         QStringLiteral("/\\${APP_NAME}/%d"),
+         {7},
+         QStringLiteral("/${APP_NAME}/7")},
+        {"inserted % is not a format",
+         QStringLiteral("/${PERCENT}/%@"),
+         {QStringLiteral("a")},
+         QStringLiteral("/50%d/a")},
         {"tilde", QStringLiteral("~/Docs"), {}, home + QStringLiteral("/Docs")},
         {"tilde alone", QStringLiteral("~"), {}, home},
         {"tilde user", QStringLiteral("~root/x"), {}, QStringLiteral("/root/x")},
@@ -212,6 +225,10 @@ TEST(GlobalEnv, UrlNormaliserTable)
         {"URL object unchanged", web, {}, web},
         {"web text", QStringLiteral("https://example.org/a?b=c"), {}, web},
         {"formatted web text", QStringLiteral("https://%@/a?b=c"), {QStringLiteral("example.org")}, web},
+        {"arguments are not expanded",
+         QStringLiteral("/p/%@"),
+         {QStringLiteral("${APP_NAME}")},
+         QUrl::fromLocalFile(QStringLiteral("/p/${APP_NAME}"))},
         {"home-relative path",
          QStringLiteral("~/notes.txt"),
          {},
