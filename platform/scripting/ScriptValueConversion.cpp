@@ -1,0 +1,132 @@
+#include "platform/scripting/ScriptValueConversion.h"
+
+#include "platform/scripting/DescriptorConversion.h"
+
+#include <QJSEngine>
+#include <QJSValueIterator>
+
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+Descriptor numberDescriptor(double d)
+{
+    if (std::isfinite(d) && d == std::trunc(d) && d >= double(std::numeric_limits<qint32>::min())
+        && d <= double(std::numeric_limits<qint32>::max()))
+        return Descriptor::int32(qint32(d));
+    return Descriptor::real(d);
+}
+
+Descriptor fromScript(const QJSValue& v, int depth)
+{
+    if (v.isUndefined())
+        return {};
+    if (depth > kMaxDepth || v.isNull())
+        return Descriptor::nullDescriptor();
+    if (v.isBool())
+        return Descriptor::boolean(v.toBool());
+    if (v.isNumber())
+        return numberDescriptor(v.toNumber());
+    if (v.isString())
+        return Descriptor::text(v.toString());
+    if (v.isDate()) {
+        const Descriptor d = Descriptor::date(v.toDateTime());
+        return d.isValid() ? d : Descriptor::nullDescriptor();
+    }
+    if (v.isArray()) {
+        Descriptor list = Descriptor::list();
+        const int length = v.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < length; ++i) {
+            const Descriptor item = fromScript(v.property(quint32(i)), depth + 1);
+            list.insertDescriptorAtIndex(item.isValid() ? item : Descriptor::nullDescriptor(), 0);
+        }
+        return list;
+    }
+    if (v.isVariant()) {
+        const Descriptor d = descriptorFromValue(v.toVariant());
+        return d.isValid() ? d : Descriptor::nullDescriptor();
+    }
+    if (v.isCallable() || v.isError() || v.isRegExp() || v.isQObject() || v.isQMetaObject() || !v.isObject())
+        return Descriptor::nullDescriptor();
+    Descriptor fields = Descriptor::list();
+    QJSValueIterator it(v);
+    while (it.hasNext()) {
+        it.next();
+        const Descriptor item = fromScript(it.value(), depth + 1);
+        fields.insertDescriptorAtIndex(Descriptor::text(it.name()), 0);
+        fields.insertDescriptorAtIndex(item.isValid() ? item : Descriptor::nullDescriptor(), 0);
+    }
+    Descriptor record = Descriptor::record();
+    record.setDescriptorForKeyword(fields, desc::UserRecordFields);
+    return record;
+}
+
+} // namespace
+
+Descriptor descriptorFromScriptValue(const QJSValue& value)
+{
+    return fromScript(value, 0);
+}
+
+QJSValue scriptValueFromDescriptor(QJSEngine& engine, const Descriptor& d)
+{
+    switch (d.type()) {
+    case 0:
+        return QJSValue(QJSValue::UndefinedValue);
+    case desc::UnicodeText:
+    case desc::Text:
+    case desc::UTF8Text:
+    case desc::CString:
+        return QJSValue(d.stringValue());
+    case desc::True:
+    case desc::False:
+    case desc::Boolean:
+        return QJSValue(d.booleanValue());
+    case desc::SInt16:
+    case desc::SInt32:
+        return QJSValue(d.int32Value());
+    case desc::UInt32:
+    case desc::Float32:
+    case desc::Float64:
+        return QJSValue(d.doubleValue());
+    case desc::LongDateTime: {
+        const QDateTime date = d.dateValue();
+        return date.isValid() ? engine.toScriptValue(date) : QJSValue(QJSValue::NullValue);
+    }
+    case desc::Alias:
+        return QJSValue(d.aliasPath());
+    case desc::List: {
+        QJSValue array = engine.newArray(quint32(d.numberOfItems()));
+        for (int i = 1; i <= d.numberOfItems(); ++i)
+            array.setProperty(quint32(i - 1), scriptValueFromDescriptor(engine, d.descriptorAtIndex(i)));
+        return array;
+    }
+    case desc::Record: {
+        QJSValue object = engine.newObject();
+        for (int i = 1; i <= d.numberOfItems(); ++i) {
+            const DescType keyword = d.keywordAtIndex(i);
+            const Descriptor item = d.descriptorAtIndex(i);
+            if (keyword != desc::UserRecordFields) {
+                object.setProperty(descTypeText(keyword), scriptValueFromDescriptor(engine, item));
+                continue;
+            }
+            const Descriptor fields = item.coerceToDescriptorType(desc::List);
+            for (int j = 1; j + 1 <= fields.numberOfItems(); j += 2) {
+                const std::optional<QString> label = recordLabelKey(fields.descriptorAtIndex(j));
+                if (label)
+                    object.setProperty(*label, scriptValueFromDescriptor(engine, fields.descriptorAtIndex(j + 1)));
+            }
+        }
+        return object;
+    }
+    default:
+        return QJSValue(QJSValue::NullValue);
+    }
+}
+
+} // namespace platform
