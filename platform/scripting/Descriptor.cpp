@@ -170,35 +170,51 @@ QString Descriptor::aliasPath() const { return m_type == desc::Alias ? QString::
 
 DescType Descriptor::typeCodeValue() const { return m_type == desc::TypeCode ? valueOf<DescType>(m_data) : 0; }
 
-int Descriptor::numberOfItems() const { return int(m_items.size()); }
+const Descriptor::Items& Descriptor::items() const
+{
+    static const Items none;
+    return m_items ? *m_items : none;
+}
+
+Descriptor::Items& Descriptor::mutableItems()
+{
+    if (!m_items)
+        m_items = std::make_shared<Items>();
+    else if (m_items.use_count() > 1)
+        m_items = std::make_shared<Items>(*m_items);
+    return *m_items;
+}
+
+int Descriptor::numberOfItems() const { return int(items().size()); }
 
 Descriptor Descriptor::descriptorAtIndex(int index) const
 {
     if (index < 1 || index > numberOfItems())
         return {};
-    return m_items[size_t(index - 1)].value;
+    return items()[size_t(index - 1)].value;
 }
 
 DescType Descriptor::keywordAtIndex(int index) const
 {
     if (index < 1 || index > numberOfItems())
         return 0;
-    return m_items[size_t(index - 1)].keyword;
+    return items()[size_t(index - 1)].keyword;
 }
 
 void Descriptor::insertDescriptorAtIndex(const Descriptor& d, int index)
 {
     if (!d.isValid() || m_type != desc::List)
         return;
-    if (index <= 0 || index > numberOfItems())
-        m_items.push_back({0, d});
+    Items& list = mutableItems();
+    if (index <= 0 || index > int(list.size()))
+        list.push_back({0, d});
     else
-        m_items.insert(m_items.begin() + (index - 1), DescriptorItem{0, d});
+        list.insert(list.begin() + (index - 1), DescriptorItem{0, d});
 }
 
 Descriptor Descriptor::descriptorForKeyword(DescType keyword) const
 {
-    for (const auto& item : m_items) {
+    for (const auto& item : items()) {
         if (item.keyword == keyword)
             return item.value;
     }
@@ -209,17 +225,18 @@ void Descriptor::setDescriptorForKeyword(const Descriptor& d, DescType keyword)
 {
     if (m_type != desc::Record && m_type != desc::AppleEvent)
         return;
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+    Items& fields = mutableItems();
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
         if (it->keyword == keyword) {
             if (d.isValid())
                 it->value = d;
             else
-                m_items.erase(it);
+                fields.erase(it);
             return;
         }
     }
     if (d.isValid())
-        m_items.push_back({keyword, d});
+        fields.push_back({keyword, d});
 }
 
 Descriptor Descriptor::coerceToDescriptorType(DescType type) const
@@ -231,10 +248,11 @@ Descriptor Descriptor::coerceToDescriptorType(DescType type) const
     if (type == desc::List) {
         Descriptor out = list();
         if (m_type == desc::Record) {
-            for (const auto& item : m_items)
-                out.m_items.push_back({0, item.value});
+            Items& values = out.mutableItems();
+            for (const auto& item : items())
+                values.push_back({0, item.value});
         } else {
-            out.m_items.push_back({0, *this});
+            out.mutableItems().push_back({0, *this});
         }
         return out;
     }
@@ -248,10 +266,12 @@ Descriptor Descriptor::coerceToDescriptorType(DescType type) const
 
 bool Descriptor::operator==(const Descriptor& other) const
 {
-    if (m_type != other.m_type || m_data != other.m_data || m_items.size() != other.m_items.size())
+    const Items& mine = items();
+    const Items& theirs = other.items();
+    if (m_type != other.m_type || m_data != other.m_data || mine.size() != theirs.size())
         return false;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].keyword != other.m_items[i].keyword || m_items[i].value != other.m_items[i].value)
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i].keyword != theirs[i].keyword || mine[i].value != theirs[i].value)
             return false;
     }
     return true;
@@ -264,7 +284,7 @@ QString Descriptor::debugText() const
     const QString code = QString(u'\'' + descTypeText(m_type) + u'\'');
     if (isContainer(m_type)) {
         QStringList parts;
-        for (const auto& item : m_items) {
+        for (const auto& item : items()) {
             parts << (item.keyword ? QString(u'\'' + descTypeText(item.keyword) + QStringLiteral("': ") + item.value.debugText())
                                    : item.value.debugText());
         }

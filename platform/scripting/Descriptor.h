@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -136,9 +137,15 @@ public:
     QString debugText() const;
 
 private:
+    using Items = std::vector<DescriptorItem>;
+    const Items& items() const;
+    // Copies the items first when another descriptor shares them.
+    Items& mutableItems();
+
     DescType m_type = 0;
     QByteArray m_data;
-    std::vector<DescriptorItem> m_items;
+    // Shared between copies, so nested descriptors copy in constant time.
+    std::shared_ptr<Items> m_items;
 };
 
 struct DescriptorItem {

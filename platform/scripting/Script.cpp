@@ -75,20 +75,18 @@ struct Script::Private {
 
     // Runs f under a fresh budget; timedOut tells whether the budget ran out meanwhile.
     template<typename F>
-    QJSValue runBudgeted(F&& f, bool* timedOut)
+    void runBudgeted(F&& f, bool* timedOut)
     {
         detail::CallBudget budget(options.budget);
         QJSEngine* e = engine.get();
         host->setBudget(&budget);
-        QJSValue result;
         {
             detail::Watchdog watchdog(budget.deadline(), [e] { e->setInterrupted(true); });
-            result = f();
+            f();
         }
         host->setBudget(nullptr);
         *timedOut = e->isInterrupted() || budget.expired();
         e->setInterrupted(false);
-        return result;
     }
 
     void makeEngine()
@@ -179,19 +177,24 @@ bool Script::compile(ScriptError* error)
     if (d->state == Private::State::NotCompiled) {
         d->makeEngine();
         QStringList trace;
+        QJSValue result;
         bool timedOut = false;
-        const QJSValue result =
-            d->runBudgeted([&] { return d->engine->evaluate(d->source, d->fileName, 1, &trace); }, &timedOut);
+        d->runBudgeted(
+            [&] {
+                result = d->engine->evaluate(d->source, d->fileName, 1, &trace);
+                if (trace.isEmpty())
+                    d->topLevel = descriptorFromScriptValue(result, d->engine.get());
+            },
+            &timedOut);
         if (timedOut) {
             d->compileError = {ScriptError::TimedOut, QStringLiteral("The script ran out of time.")};
         } else if (!trace.isEmpty()) {
             const bool syntax = result.isError() && result.property(QStringLiteral("name")).toString()
                 == QLatin1String("SyntaxError");
             d->compileError = {syntax ? ScriptError::SyntaxError : ScriptError::RuntimeError, result.toString()};
-        } else {
-            d->topLevel = descriptorFromScriptValue(result);
         }
         if (d->compileError.isError()) {
+            d->topLevel = Descriptor();
             qCDebug(lcScripting) << "script" << d->fileName << "did not load:" << d->compileError.message;
             d->state = Private::State::Failed;
             d->dropEngine();
@@ -232,8 +235,17 @@ Descriptor Script::executeAppleEvent(const Descriptor& event, ScriptError* error
     for (int i = 1; i <= arguments.numberOfItems(); ++i)
         jsArguments.setProperty(quint32(i - 1), scriptValueFromDescriptor(*d->engine, arguments.descriptorAtIndex(i)));
 
+    QJSValue outcome;
+    Descriptor result;
     bool timedOut = false;
-    const QJSValue outcome = d->runBudgeted([&] { return d->invoke.call({handler, jsArguments}); }, &timedOut);
+    // The result is converted within the budget too: reading it can run the script's getters.
+    d->runBudgeted(
+        [&] {
+            outcome = d->invoke.call({handler, jsArguments});
+            if (!outcome.isError() && outcome.property(QStringLiteral("ok")).toBool())
+                result = descriptorFromScriptValue(outcome.property(QStringLiteral("value")), d->engine.get());
+        },
+        &timedOut);
     if (timedOut) {
         qCDebug(lcScripting) << "handler" << name << "of" << d->fileName << "ran out of time";
         setError(error, ScriptError::TimedOut, QStringLiteral("The handler ran out of time."));
@@ -247,7 +259,7 @@ Descriptor Script::executeAppleEvent(const Descriptor& event, ScriptError* error
         return {};
     }
     setError(error, ScriptError::None, QString());
-    return descriptorFromScriptValue(outcome.property(QStringLiteral("value")));
+    return result;
 }
 
 } // namespace platform

@@ -13,6 +13,24 @@ namespace platform {
 namespace {
 
 constexpr int kMaxDepth = 64;
+// Shared sub-objects are converted each time they appear; this bounds the work for any object graph.
+constexpr int kMaxValues = 20000;
+
+struct Walk {
+    const QJSEngine* engine = nullptr;
+    int values = 0;
+    QList<QJSValue> path; // the objects being converted, outermost first
+
+    bool exhausted() const { return values >= kMaxValues || (engine && engine->isInterrupted()); }
+    bool onPath(const QJSValue& v) const
+    {
+        for (const QJSValue& p : path) {
+            if (p.strictlyEquals(v))
+                return true;
+        }
+        return false;
+    }
+};
 
 Descriptor numberDescriptor(double d)
 {
@@ -22,11 +40,12 @@ Descriptor numberDescriptor(double d)
     return Descriptor::real(d);
 }
 
-Descriptor fromScript(const QJSValue& v, int depth)
+Descriptor fromScript(const QJSValue& v, Walk& walk)
 {
+    ++walk.values;
     if (v.isUndefined())
         return {};
-    if (depth > kMaxDepth || v.isNull())
+    if (v.isNull() || walk.exhausted() || walk.path.size() >= kMaxDepth)
         return Descriptor::nullDescriptor();
     if (v.isBool())
         return Descriptor::boolean(v.toBool());
@@ -38,13 +57,18 @@ Descriptor fromScript(const QJSValue& v, int depth)
         const Descriptor d = Descriptor::date(v.toDateTime());
         return d.isValid() ? d : Descriptor::nullDescriptor();
     }
+    // A cycle ends in null where it closes.
+    if (v.isObject() && walk.onPath(v))
+        return Descriptor::nullDescriptor();
     if (v.isArray()) {
         Descriptor list = Descriptor::list();
-        const int length = v.property(QStringLiteral("length")).toInt();
-        for (int i = 0; i < length; ++i) {
-            const Descriptor item = fromScript(v.property(quint32(i)), depth + 1);
+        walk.path.append(v);
+        const quint32 length = v.property(QStringLiteral("length")).toUInt();
+        for (quint32 i = 0; i < length && !walk.exhausted(); ++i) {
+            const Descriptor item = fromScript(v.property(i), walk);
             list.insertDescriptorAtIndex(item.isValid() ? item : Descriptor::nullDescriptor(), 0);
         }
+        walk.path.removeLast();
         return list;
     }
     if (v.isVariant()) {
@@ -54,13 +78,15 @@ Descriptor fromScript(const QJSValue& v, int depth)
     if (v.isCallable() || v.isError() || v.isRegExp() || v.isQObject() || v.isQMetaObject() || !v.isObject())
         return Descriptor::nullDescriptor();
     Descriptor fields = Descriptor::list();
+    walk.path.append(v);
     QJSValueIterator it(v);
-    while (it.hasNext()) {
+    while (it.hasNext() && !walk.exhausted()) {
         it.next();
-        const Descriptor item = fromScript(it.value(), depth + 1);
+        const Descriptor item = fromScript(it.value(), walk);
         fields.insertDescriptorAtIndex(Descriptor::text(it.name()), 0);
         fields.insertDescriptorAtIndex(item.isValid() ? item : Descriptor::nullDescriptor(), 0);
     }
+    walk.path.removeLast();
     Descriptor record = Descriptor::record();
     record.setDescriptorForKeyword(fields, desc::UserRecordFields);
     return record;
@@ -68,9 +94,11 @@ Descriptor fromScript(const QJSValue& v, int depth)
 
 } // namespace
 
-Descriptor descriptorFromScriptValue(const QJSValue& value)
+Descriptor descriptorFromScriptValue(const QJSValue& value, const QJSEngine* engine)
 {
-    return fromScript(value, 0);
+    Walk walk;
+    walk.engine = engine;
+    return fromScript(value, walk);
 }
 
 QJSValue scriptValueFromDescriptor(QJSEngine& engine, const Descriptor& d)

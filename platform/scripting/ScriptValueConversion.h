@@ -6,7 +6,9 @@
 // that is a whole number within 32 bits "long", any other number a real ("doub"); a string "utxt"; a
 // Date "ldt "; an array a list; a plain object a record of "usrf" text labels in property order.
 // Functions, errors, regular expressions and wrapped objects become "null", so containers keep their
-// positions. Nesting deeper than 64 levels is cut off with "null".
+// positions. A cycle closes with "null", nesting deeper than 64 levels is cut off with "null", and
+// after 20000 values, or once the engine is interrupted, the rest is left out. Reading properties runs
+// the script's getters: convert within the run's budget.
 //
 // To a script value: texts give strings, "bool"/"true"/"fals" booleans, integers and reals numbers,
 // lists arrays, records objects ("usrf" labels as property names, other keywords by their four
@@ -20,7 +22,7 @@ class QJSEngine;
 
 namespace platform {
 
-Descriptor descriptorFromScriptValue(const QJSValue& value);
+Descriptor descriptorFromScriptValue(const QJSValue& value, const QJSEngine* engine = nullptr);
 QJSValue scriptValueFromDescriptor(QJSEngine& engine, const Descriptor& d);
 
 } // namespace platform

@@ -53,12 +53,26 @@ TEST(Script, ScriptValuesToDescriptors)
         {"(function () {})", Descriptor::nullDescriptor()},
         {"new Error('e')", Descriptor::nullDescriptor()},
         {"/re/", Descriptor::nullDescriptor()},
+        // A cycle closes with null where it comes back.
+        {"(function () { var a = { n: 1 }; a.self = a; a.list = [a]; return a; })()",
+         userRecord({text("n"), Descriptor::int32(1), text("self"), Descriptor::nullDescriptor(), text("list"),
+                     listOf({Descriptor::nullDescriptor()})})},
     };
     for (const auto& c : cases) {
         Script script(QString::fromUtf8(c.source));
         ScriptError error;
         EXPECT_EQ(script.execute(&error), c.expected) << c.source;
         EXPECT_FALSE(error.isError()) << c.source << ": " << qPrintable(error.message);
+    }
+}
+
+TEST(Script, HugeResultsAreCutShort)
+{
+    // 2^60 paths through shared objects, and a list of a billion holes: both end.
+    for (const char* source : {"(function () { var o = {}; for (var i = 0; i < 60; i++) o = { a: o, b: o }; return o; })()",
+                               "new Array(1000000000)"}) {
+        Script script(QString::fromUtf8(source));
+        EXPECT_TRUE(script.execute().isValid()) << source;
     }
 }
 
@@ -175,9 +189,11 @@ TEST(Script, HungScriptIsInterruptedWithinTheBudget)
     Script script(QStringLiteral("var calls = 0;"
                                  "function hang() { calls++; for (;;) {} }"
                                  "function hangCaught() { try { for (;;) {} } catch (e) { return 'escaped'; } }"
+                                 "function hangInGetter() { return { get x() { for (;;) {} } }; }"
                                  "function count() { return calls; }"),
                   QString(), withBudget(300ms));
-    for (const char* name : {"hang", "hangCaught"}) {
+    // The result's getters run on the same budget.
+    for (const char* name : {"hang", "hangCaught", "hangInGetter"}) {
         QElapsedTimer timer;
         timer.start();
         ScriptError error;
