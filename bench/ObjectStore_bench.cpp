@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -19,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
@@ -348,19 +350,31 @@ void BM_MergeFetch_RawSqlite(benchmark::State& state)
     sqlite3_close(db);
 }
 
+// Measured in a fresh process of this program, so nothing else this run made is counted.
+int measureLoadedMemory(const QString& path)
+{
+    const double before = residentMB();
+    auto ctx = openContext(path);
+    const auto all = ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"));
+    const double after = residentMB();
+    std::printf("%d %.1f %.1f\n", all ? int(all->size()) : -1, before, after);
+    return 0;
+}
+
 void BM_LoadedMemory(benchmark::State& state)
 {
     const QString path = savedStore();
     for (auto _ : state) {
-        const double before = residentMB();
-        auto ctx = openContext(path);
-        const auto all = ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"));
-        state.counters["rss_MB"] = residentMB();
-        state.counters["loaded_MB"] = residentMB() - before;
-        if (!all || all->size() != kEntries)
-            state.SkipWithError("fetch failed");
-        ctx.reset();
-        QCoreApplication::processEvents();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--loaded-memory"), path});
+        child.waitForFinished(120000);
+        const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split(u' ');
+        if (out.size() != 3 || out.at(0).toInt() != kEntries) {
+            state.SkipWithError("the measuring process failed");
+            break;
+        }
+        state.counters["rss_MB"] = out.at(2).toDouble();
+        state.counters["loaded_MB"] = out.at(2).toDouble() - out.at(1).toDouble();
     }
 }
 
@@ -378,6 +392,8 @@ BENCHMARK(BM_LoadedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--loaded-memory") == 0)
+        return measureLoadedMemory(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

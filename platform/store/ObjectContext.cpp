@@ -71,9 +71,17 @@ struct ObjectContext::EntityState
     // Store order (by object number); an entry whose object went away holds nullptr until compacted.
     std::vector<std::pair<qint64, ManagedObject*>> ordered;
     size_t holes = 0;
-    QHash<qint64, ManagedObject*> byPk;
+    size_t live = 0;
     std::vector<EqualityIndex> indexes;
     qint64 nextPk = 1; // without a store
+
+    // The object with that number, by binary search over the store order.
+    ManagedObject* find(qint64 pk) const
+    {
+        auto at = std::lower_bound(ordered.begin(), ordered.end(), pk,
+                                   [](const auto& e, qint64 k) { return e.first < k; });
+        return at != ordered.end() && at->first == pk ? at->second : nullptr;
+    }
 
     EqualityIndex* indexFor(int slot)
     {
@@ -118,7 +126,7 @@ ObjectContext::~ObjectContext()
 bool ObjectContext::setPersistentStore(std::unique_ptr<PersistentStore> store)
 {
     for (const auto& s : m_states)
-        if (!s->byPk.isEmpty())
+        if (s->live)
             return false;
     if (store && store->model().name() != m_model->name())
         return false;
@@ -127,6 +135,7 @@ bool ObjectContext::setPersistentStore(std::unique_ptr<PersistentStore> store)
         s->loaded = false;
         s->ordered.clear();
         s->holes = 0;
+        s->live = 0;
     }
     return true;
 }
@@ -159,6 +168,7 @@ bool ObjectContext::ensureLoaded(EntityState& state, QString* error)
     }
     std::vector<ManagedObject*> loaded;
     const EntityDescription* entity = state.entity;
+    // Indexed while the row is fresh in the cache.
     const bool ok = m_store->loadRows(*entity, [&](qint64 pk, SlotValues values) {
         ManagedObject* o = entity->makeObject();
         o->m_entity = entity;
@@ -167,16 +177,17 @@ bool ObjectContext::ensureLoaded(EntityState& state, QString* error)
         o->m_slots = std::move(values);
         o->m_state = ManagedObject::Announced;
         loaded.push_back(o);
+        adopt(state, o);
     }, error);
     if (!ok) {
+        for (ManagedObject* o : loaded)
+            forget(state, o);
+        state.ordered.clear();
+        state.holes = 0;
         qDeleteAll(loaded);
         qCWarning(detail::lcStore).noquote() << "cannot load" << entity->name() << ":" << (error ? *error : QString());
         return false;
     }
-    state.ordered.reserve(state.ordered.size() + loaded.size());
-    state.byPk.reserve(qsizetype(loaded.size()));
-    for (ManagedObject* o : loaded)
-        adopt(state, o);
     state.loaded = true;
     for (ManagedObject* o : loaded)
         o->awakeFromFetch();
@@ -192,14 +203,14 @@ void ObjectContext::adopt(EntityState& state, ManagedObject* o)
                                    [](const auto& e, qint64 pk) { return e.first < pk; });
         state.ordered.insert(at, {o->m_pk, o});
     }
-    state.byPk.insert(o->m_pk, o);
+    ++state.live;
     for (EqualityIndex& i : state.indexes)
         i.add(o, o->m_slots[i.slot]);
 }
 
 void ObjectContext::forget(EntityState& state, ManagedObject* o)
 {
-    state.byPk.remove(o->m_pk);
+    --state.live;
     auto at = std::lower_bound(state.ordered.begin(), state.ordered.end(), o->m_pk,
                                [](const auto& e, qint64 pk) { return e.first < pk; });
     if (at != state.ordered.end() && at->first == o->m_pk && at->second == o) {
@@ -623,7 +634,7 @@ std::optional<QList<ManagedObject*>> ObjectContext::executeFetchRequest(const Fe
         }
     } else {
         if (!node)
-            found.reserve(state.byPk.size());
+            found.reserve(state.live);
         for (const auto& [pk, o] : state.ordered) {
             consider(o);
             if (found.size() >= limit)
@@ -688,7 +699,7 @@ ManagedObject* ObjectContext::objectWithIDString(const QString& idText)
     EntityState& state = *stateFor(*entity);
     if (!ensureLoaded(state, nullptr))
         return nullptr;
-    return state.byPk.value(pk, nullptr);
+    return state.find(pk);
 }
 
 } // namespace platform

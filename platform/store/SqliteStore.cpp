@@ -172,7 +172,37 @@ bool bindValue(sqlite3_stmt* st, int index, const AttributeDescription& a, const
     return rc == SQLITE_OK;
 }
 
-QVariant columnValue(sqlite3_stmt* st, int col, const AttributeDescription& a)
+// Texts repeat a lot in a journal (application names and ids, extensions, kinds, paths); rows read
+// together share one copy of each repeated text. A column whose texts hardly repeat stops being shared.
+class TextSharing
+{
+public:
+    QString text(const char* data, int size)
+    {
+        ++m_seen;
+        if (!m_on)
+            return QString::fromUtf8(data, size);
+        const size_t h = qHash(QByteArrayView(data, size));
+        auto it = m_texts.constFind(h);
+        if (it != m_texts.cend() && QAnyStringView::compare(QUtf8StringView(data, size), *it) == 0)
+            return *it;
+        QString s = QString::fromUtf8(data, size);
+        if (it == m_texts.cend())
+            m_texts.insert(h, s);
+        if (++m_distinct * 2 > m_seen && m_seen > 4096) {
+            m_on = false;
+            m_texts = {};
+        }
+        return s;
+    }
+
+private:
+    QHash<size_t, QString> m_texts;
+    qint64 m_seen = 0, m_distinct = 0;
+    bool m_on = true;
+};
+
+QVariant columnValue(sqlite3_stmt* st, int col, const AttributeDescription& a, TextSharing* texts)
 {
     const int type = sqlite3_column_type(st, col);
     if (type == SQLITE_NULL)
@@ -180,7 +210,7 @@ QVariant columnValue(sqlite3_stmt* st, int col, const AttributeDescription& a)
     switch (a.type) {
     case AttributeType::String: {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        return QString::fromUtf8(t, sqlite3_column_bytes(st, col));
+        return texts->text(t, sqlite3_column_bytes(st, col));
     }
     case AttributeType::Integer16:
     case AttributeType::Integer32:
@@ -478,13 +508,14 @@ bool SqliteStore::loadRows(const EntityDescription& entity, const RowSink& sink,
     }
     const int n = entity.attributeCount();
     const auto& attributes = entity.attributes();
+    std::vector<TextSharing> texts(static_cast<size_t>(n));
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         SlotValues values(new QVariant[size_t(n)]);
         for (int slot = 0; slot < n; ++slot) {
             const int col = columnOfSlot[size_t(slot)];
             values[slot] = col < 0 ? attributes[size_t(slot)].options.defaultValue
-                                   : columnValue(st.get(), col, attributes[size_t(slot)]);
+                                   : columnValue(st.get(), col, attributes[size_t(slot)], &texts[size_t(slot)]);
         }
         sink(sqlite3_column_int64(st.get(), 0), std::move(values));
     }
