@@ -411,16 +411,22 @@ bool ArrayController::canAdd() const
     return m_context ? !m_entityName.isEmpty() : true;
 }
 
-void ArrayController::add()
+void ArrayController::clearFilterForInsertion()
 {
-    const QVariant object = newObject();
-    if (isNil(object))
-        return;
+    // A new object shows even when the filter would hide it.
     if (m_clearsFilterOnInsert && m_filterPredicate.isValid()) {
         m_filterPredicate = Predicate();
         emit keyChanged(QStringLiteral("filterPredicate"));
         rearrangeObjects();
     }
+}
+
+void ArrayController::add()
+{
+    const QVariant object = newObject();
+    if (isNil(object))
+        return;
+    clearFilterForInsertion();
     addObject(object);
     if (m_selectsInserted)
         setSelection({object});
@@ -432,11 +438,7 @@ void ArrayController::insert()
     const QVariant object = newObject();
     if (isNil(object))
         return;
-    if (m_clearsFilterOnInsert && m_filterPredicate.isValid()) {
-        m_filterPredicate = Predicate();
-        emit keyChanged(QStringLiteral("filterPredicate"));
-        rearrangeObjects();
-    }
+    clearFilterForInsertion();
     insertObjectAtArrangedObjectIndex(object, at < 0 ? arrangedCount() : at);
 }
 

@@ -110,6 +110,7 @@ private:
     void contextChanged(const QList<platform::ManagedObject*>& inserted, const QList<platform::ManagedObject*>& updated,
                         const QList<platform::ManagedObject*>& deleted);
     void prepareContent();
+    void clearFilterForInsertion();
     void setContentList(const QVariantList& content);
     bool matchesFilter(const QVariant& item) const;
     int sortedPosition(const QVariant& item) const;
