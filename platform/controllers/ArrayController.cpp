@@ -69,6 +69,7 @@ void ArrayController::setContent(const QVariantList& content)
 {
     if (m_context) {
         disconnect(m_contextConnection);
+        disconnect(m_destroyedConnection);
         m_context = nullptr;
     }
     setContentList(content);
@@ -90,9 +91,13 @@ void ArrayController::setManagedObjectContext(ObjectContext* context)
     if (m_context == context)
         return;
     disconnect(m_contextConnection);
+    disconnect(m_destroyedConnection);
     m_context = context;
-    if (context)
+    if (context) {
         m_contextConnection = connect(context, &ObjectContext::objectsDidChange, this, &ArrayController::contextChanged);
+        // The context's objects go with it.
+        m_destroyedConnection = connect(context, &QObject::destroyed, this, [this] { setContentList({}); });
+    }
     prepareContent();
 }
 

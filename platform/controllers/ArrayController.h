@@ -126,6 +126,7 @@ private:
     QSet<const QObject*> m_contentObjects; // the objects of the content (context mode)
     QPointer<ObjectContext> m_context;
     QMetaObject::Connection m_contextConnection;
+    QMetaObject::Connection m_destroyedConnection;
     QString m_entityName;
     Predicate m_fetchPredicate;
     Predicate m_filterPredicate;

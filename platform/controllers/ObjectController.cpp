@@ -49,9 +49,12 @@ void ObjectController::setManagedObjectContext(ObjectContext* context)
     if (m_context == context)
         return;
     disconnect(m_contextConnection);
+    disconnect(m_destroyedConnection);
     m_context = context;
-    if (context)
+    if (context) {
         m_contextConnection = connect(context, &ObjectContext::objectsDidChange, this, &ObjectController::contextChanged);
+        m_destroyedConnection = connect(context, &QObject::destroyed, this, [this] { setContent({}); });
+    }
     prepareContent();
 }
 

@@ -63,6 +63,7 @@ private:
     QPointer<QObject> m_observed;
     QPointer<ObjectContext> m_context;
     QMetaObject::Connection m_contextConnection;
+    QMetaObject::Connection m_destroyedConnection;
     QString m_entityName;
     Predicate m_fetchPredicate;
 };

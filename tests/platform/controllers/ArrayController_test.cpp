@@ -170,6 +170,20 @@ TEST(ArrayController, FollowsItsContext)
     EXPECT_EQ(names(top.arrangedObjects()), words("note three one"));
 }
 
+TEST(ArrayController, LetsGoOfTheObjectsOfAClosedContext)
+{
+    auto model = entryModel();
+    auto ctx = std::make_unique<ObjectContext>(model);
+    add(*ctx, QStringLiteral("one"), 1);
+    ArrayController c;
+    c.setEntityName(QStringLiteral("JournalEntry"));
+    c.setManagedObjectContext(ctx.get());
+    ASSERT_EQ(c.arrangedCount(), 1);
+    ctx.reset();
+    EXPECT_EQ(c.arrangedCount(), 0);
+    EXPECT_TRUE(c.selectedObjects().isEmpty());
+}
+
 TEST(ArrayController, ItemModelShowsEditsSortsAndSelects)
 {
     ArrayController c;
