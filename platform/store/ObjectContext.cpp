@@ -168,6 +168,13 @@ bool ObjectContext::ensureLoaded(EntityState& state, QString* error)
     }
     std::vector<ManagedObject*> loaded;
     const EntityDescription* entity = state.entity;
+    // Growing the indexes row by row would hash every key again at each doubling.
+    if (const qint64 hint = m_store->rowCountHint(*entity); hint > 0 && hint < (qint64(1) << 26)) {
+        loaded.reserve(size_t(hint));
+        state.ordered.reserve(state.ordered.size() + size_t(hint));
+        for (EqualityIndex& i : state.indexes)
+            i.buckets.reserve(i.buckets.size() + qsizetype(hint));
+    }
     // Indexed while the row is fresh in the cache.
     const bool ok = m_store->loadRows(*entity, [&](qint64 pk, SlotValues values) {
         ManagedObject* o = entity->makeObject();

@@ -527,6 +527,12 @@ bool SqliteStore::loadRows(const EntityDescription& entity, const RowSink& sink,
     return true;
 }
 
+qint64 SqliteStore::rowCountHint(const EntityDescription& entity) const
+{
+    // Numbers are handed out from 1 up, so the highest one bounds the number of rows.
+    return m_tables[size_t(entity.index())].nextPk - 1;
+}
+
 qint64 SqliteStore::allocatePrimaryKey(const EntityDescription& entity)
 {
     return m_tables[size_t(entity.index())].nextPk++;
