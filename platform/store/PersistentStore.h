@@ -52,7 +52,8 @@ public:
 
     // Every row of the entity in primary-key order; the sink takes each row's slot values.
     using RowSink = std::function<void(qint64 pk, SlotValues values)>;
-    [[nodiscard]] virtual bool loadRows(const EntityDescription& entity, const RowSink& sink, QString* error) = 0;
+    [[nodiscard]] virtual bool loadRows(const EntityDescription& entity, const RowSink& sink,
+                                        QString* error) = 0;
     // About how many rows loadRows will give (never fewer than it gives, when known); -1 when unknown.
     virtual qint64 rowCountHint(const EntityDescription& entity) const
     {
