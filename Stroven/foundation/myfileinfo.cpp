@@ -49,7 +49,8 @@ QImage iconOfType(const QString& mime, bool folder, int size)
 QImage iconOfPath(const QString& path, int size)
 {
     const QFileInfo fi(path);
-    const QString mime = fi.exists() ? ws::MimeTypes::forFile(path) : ws::MimeTypes::forFileName(fi.fileName());
+    const QString mime =
+        fi.exists() ? ws::MimeTypes::forFile(path) : ws::MimeTypes::forFileName(fi.fileName());
     return iconOfType(mime, fi.isDir(), size);
 }
 
@@ -158,7 +159,8 @@ QString file_mime(const QString& path)
     if (path.isEmpty())
         return QString();
     const QFileInfo fi(path);
-    const QString mime = fi.exists() ? ws::MimeTypes::forFile(path) : ws::MimeTypes::forFileName(fi.fileName());
+    const QString mime =
+        fi.exists() ? ws::MimeTypes::forFile(path) : ws::MimeTypes::forFileName(fi.fileName());
     if (mime == QLatin1String("inode/directory"))
         return QString();
     return mime;
@@ -172,9 +174,10 @@ QImage file_icon(const QVariant& pathOrUrl, int size)
     if (text.startsWith(QLatin1String("file://")))
         return iconOfPath(QUrl(text).toLocalFile(), size);
     if (text.startsWith(QLatin1String("message:")))
-        return iconOfType(ws::TypeIdentifiers::mimeTypeFor(QStringLiteral("com.apple.mail.emlx")), false, size);
-    return iconOfType(ws::TypeIdentifiers::mimeTypeFor(QStringLiteral("com.apple.web-internet-location")), false,
-                      size);
+        return iconOfType(ws::TypeIdentifiers::mimeTypeFor(QStringLiteral("com.apple.mail.emlx")), false,
+                          size);
+    return iconOfType(ws::TypeIdentifiers::mimeTypeFor(QStringLiteral("com.apple.web-internet-location")),
+                      false, size);
 }
 
 QImage app_icon(const QString& applicationId, int size)

@@ -13,10 +13,10 @@ namespace platform::workspace {
 
 struct DesktopEntry
 {
-    QString id;       // desktop-file id: "org.example.Viewer.desktop" ("kde/x.desktop" becomes "kde-x.desktop")
+    QString id; // desktop-file id: "org.example.Viewer.desktop" ("kde/x.desktop" becomes "kde-x.desktop")
     QString filePath;
     QString name;
-    QString exec;     // string escapes decoded, quoting and field codes still in place
+    QString exec; // string escapes decoded, quoting and field codes still in place
     QString tryExec;
     QString icon;
     QString workingDirectory;

@@ -22,18 +22,21 @@ struct Alias
 };
 
 constexpr Alias kAliases[] = {
-    {"xdg.comment", "kMDItemComment", false},
-    {"xdg.origin.url", "kMDItemWhereFroms", true},
-    {"xdg.tags", "kMDItemUserTags", true},
-    {"xdg.creator", "kMDItemCreator", false},
-    {"xdg.publisher", "kMDItemPublishers", true},
-    {"xdg.language", "kMDItemLanguages", true},
+    {"xdg.comment", "kMDItemComment", false},     {"xdg.origin.url", "kMDItemWhereFroms", true},
+    {"xdg.tags", "kMDItemUserTags", true},        {"xdg.creator", "kMDItemCreator", false},
+    {"xdg.publisher", "kMDItemPublishers", true}, {"xdg.language", "kMDItemLanguages", true},
 };
 
 const char* const kFileAttributes[] = {
-    "kMDItemContentCreationDate", "kMDItemContentModificationDate", "kMDItemContentType",
-    "kMDItemContentTypeTree",     "kMDItemDisplayName",             "kMDItemFSName",
-    "kMDItemFSSize",              "kMDItemKind",                    "kMDItemPath",
+    "kMDItemContentCreationDate",
+    "kMDItemContentModificationDate",
+    "kMDItemContentType",
+    "kMDItemContentTypeTree",
+    "kMDItemDisplayName",
+    "kMDItemFSName",
+    "kMDItemFSSize",
+    "kMDItemKind",
+    "kMDItemPath",
 };
 
 std::optional<QString> text(const QByteArray& bytes)

@@ -34,9 +34,12 @@ struct ThemeDir
     bool matches(int s) const
     {
         switch (type) {
-        case Fixed: return s == size;
-        case Scalable: return minSize <= s && s <= maxSize;
-        case Threshold: return size - threshold <= s && s <= size + threshold;
+        case Fixed:
+            return s == size;
+        case Scalable:
+            return minSize <= s && s <= maxSize;
+        case Threshold:
+            return size - threshold <= s && s <= size + threshold;
         }
         return false;
     }
@@ -104,7 +107,8 @@ const Theme& theme(const QString& name, const QStringList& bases)
     }
     if (index) {
         const QString g = QStringLiteral("Icon Theme");
-        t.parents = index->rawValue(g, QStringLiteral("Inherits")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        t.parents =
+            index->rawValue(g, QStringLiteral("Inherits")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         const QStringList dirs =
             index->rawValue(g, QStringLiteral("Directories")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& d : dirs) {

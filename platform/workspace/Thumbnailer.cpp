@@ -38,7 +38,8 @@ QImage renderPdf(const QString& path, const QSize& maxSize)
     // Without an output name the page comes as PNG on standard output.
     p.start(tool, {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                    QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to"),
-                   QString::number(qMax(maxSize.width(), maxSize.height())), QStringLiteral("--"), QFileInfo(path).absoluteFilePath()});
+                   QString::number(qMax(maxSize.width(), maxSize.height())), QStringLiteral("--"),
+                   QFileInfo(path).absoluteFilePath()});
     p.closeWriteChannel();
     if (!p.waitForFinished(kPdfTimeoutMs)) {
         p.kill();

@@ -94,7 +94,8 @@ QStringList TypeIdentifiers::treeForFile(const QString& path)
                 QStringLiteral("public.item")};
     }
     if (fi.isDir())
-        return {QStringLiteral("public.folder"), QStringLiteral("public.directory"), QStringLiteral("public.item")};
+        return {QStringLiteral("public.folder"), QStringLiteral("public.directory"),
+                QStringLiteral("public.item")};
     const QString mime = MimeTypes::forFile(path);
     QStringList tree;
     auto add = [&](const QString& uti) {

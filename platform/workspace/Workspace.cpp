@@ -73,8 +73,8 @@ bool Workspace::isRunnable(const QString& path)
     for (const QString& mime : {byName, byContent}) {
         if (MimeTypes::inherits(mime, QStringLiteral("application/x-desktop")))
             return true;
-        const bool program = inheritsAny(mime, {"application/x-executable", "application/x-sharedlib",
-                                                "application/x-ms-dos-executable"});
+        const bool program = inheritsAny(
+            mime, {"application/x-executable", "application/x-sharedlib", "application/x-ms-dos-executable"});
         // Binaries run whatever their permissions say; scripts (text) only with an executable bit.
         if (program && (executableBit || !MimeTypes::inherits(mime, QStringLiteral("text/plain"))))
             return true;

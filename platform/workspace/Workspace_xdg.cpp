@@ -68,7 +68,8 @@ bool callFileManager(const QString& method, const QList<QUrl>& urls)
     call << uris << QString();
     const QDBusMessage reply = bus.call(call, QDBus::Block, kFileManagerTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCDebug(lcWorkspace, "FileManager1.%s: %s", qUtf8Printable(method), qUtf8Printable(reply.errorMessage()));
+        qCDebug(lcWorkspace, "FileManager1.%s: %s", qUtf8Printable(method),
+                qUtf8Printable(reply.errorMessage()));
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include "platform/workspace/FakeWorkspace.h"
 #include "platform/workspace/IconTheme.h"
 
+#include "platform/workspace/WorkspaceTestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -17,37 +19,13 @@
 using namespace stroven;
 namespace ws = platform::workspace;
 
-namespace {
+using namespace tessivar::test;
 
-QString t(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+namespace {
 
 QString home()
 {
     return QDir::homePath();
-}
-
-QString writeFile(const QString& path, const QByteArray& content, bool executable = false)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
-    if (executable)
-        f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
-    return path;
-}
-
-QString writeImage(const QString& path, QSize size, QColor colour)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage img(size, QImage::Format_ARGB32);
-    img.fill(colour);
-    EXPECT_TRUE(img.save(path, "PNG"));
-    return path;
 }
 
 QColor centre(const QImage& img)
@@ -93,8 +71,8 @@ TEST(myfileinfo, FileKind)
         if (c.kind)
             EXPECT_EQ(kind, t(c.kind)) << platform::description(c.input).toStdString();
         else
-            EXPECT_TRUE(kind.isNull()) << platform::description(c.input).toStdString() << " gave "
-                                       << kind.toStdString();
+            EXPECT_TRUE(kind.isNull())
+                << platform::description(c.input).toStdString() << " gave " << kind.toStdString();
     }
 }
 
@@ -149,7 +127,8 @@ class IconsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString icons = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + t("/icons");
+        const QString icons =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + t("/icons");
         writeFile(icons + t("/Colours/index.theme"),
                   "[Icon Theme]\nName=Colours\nDirectories=48x48/mimetypes,48x48/places,48x48/apps\n"
                   "[48x48/mimetypes]\nSize=48\n[48x48/places]\nSize=48\n[48x48/apps]\nSize=48\n");
@@ -225,9 +204,11 @@ TEST_F(IconsTest, ThumbnailsAndTheirFallBack)
 
 TEST_F(IconsTest, HandlersAndApplicationIcons)
 {
-    const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + t("/applications");
-    writeFile(apps + t("/viewer.desktop"), "[Desktop Entry]\nType=Application\nName=V\nExec=true %f\nIcon=viewer-icon\n"
-                                           "MimeType=application/x-tessivar-link;\n");
+    const QString apps =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + t("/applications");
+    writeFile(apps + t("/viewer.desktop"),
+              "[Desktop Entry]\nType=Application\nName=V\nExec=true %f\nIcon=viewer-icon\n"
+              "MimeType=application/x-tessivar-link;\n");
     writeFile(apps + t("/other.desktop"), "[Desktop Entry]\nType=Application\nName=O\nExec=true %f\n"
                                           "MimeType=application/x-tessivar-link;\n");
     writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + t("/mimeapps.list"),
@@ -282,7 +263,8 @@ TEST_F(OpeningTest, OpenAndReveal)
 TEST_F(OpeningTest, ProgramsAreRevealedInsteadOfRun)
 {
     const QString script = writeFile(home() + t("/tool.sh"), "#!/bin/sh\necho\n", true);
-    const QString launcher = writeFile(home() + t("/app.desktop"), "[Desktop Entry]\nType=Application\nExec=x\n");
+    const QString launcher =
+        writeFile(home() + t("/app.desktop"), "[Desktop Entry]\nType=Application\nExec=x\n");
     open_file(script);
     open_url(QUrl::fromLocalFile(launcher));
     open_url(launcher);

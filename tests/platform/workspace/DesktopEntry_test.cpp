@@ -1,6 +1,8 @@
 #include "platform/workspace/DesktopEntry.h"
 #include "platform/workspace/KeyFile.h"
 
+#include "WorkspaceTestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -8,25 +10,14 @@
 #include <gtest/gtest.h>
 
 using namespace platform::workspace;
+using namespace tessivar::test;
 
 namespace {
 
-QString t(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
 QString appsDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/applications");
 }
 
 DesktopEntry entryWithExec(const char* execLine)
@@ -55,7 +46,8 @@ std::string show(const std::optional<QList<QStringList>>& cmds)
 
 TEST(DesktopEntry, ExecFieldCodesBecomeArgumentLists)
 {
-    const QList<QUrl> two{QUrl::fromLocalFile(t("/tmp/a b.txt")), QUrl::fromLocalFile(t("/tmp/$(rm -rf x);.txt"))};
+    const QList<QUrl> two{QUrl::fromLocalFile(t("/tmp/a b.txt")),
+                          QUrl::fromLocalFile(t("/tmp/$(rm -rf x);.txt"))};
     const QList<QUrl> web{QUrl(t("https://example.org/x?q=1"))};
     const QList<QUrl> mixed{QUrl::fromLocalFile(t("/tmp/a b.txt")), web.first()};
     struct Case
@@ -78,9 +70,12 @@ TEST(DesktopEntry, ExecFieldCodesBecomeArgumentLists)
         // embedded codes stay one argument
         {"viewer --file=%f", {QUrl::fromLocalFile(t("/x/y"))}, "[viewer|--file=/x/y]"},
         // %i %c %k %%, deprecated codes dropped
-        {"viewer %i --title %c --from %k 100%% %d %m", {}, "[viewer|--icon|viewer-icon|--title|Viewer|--from|/apps/viewer.desktop|100%]"},
+        {"viewer %i --title %c --from %k 100%% %d %m",
+         {},
+         "[viewer|--icon|viewer-icon|--title|Viewer|--from|/apps/viewer.desktop|100%]"},
         // quoting: double quotes with their escapes (written escaped twice in the file), single quotes
-        {"\"/opt/my app/bin\" \"say \\\\\"hi\\\\\"\" 'a b' %f", {QUrl::fromLocalFile(t("/f"))},
+        {"\"/opt/my app/bin\" \"say \\\\\"hi\\\\\"\" 'a b' %f",
+         {QUrl::fromLocalFile(t("/f"))},
          "[/opt/my app/bin|say \"hi\"|a b|/f]"},
         {"viewer \"\" %f", {QUrl::fromLocalFile(t("/f"))}, "[viewer||/f]"},
         // malformed lines are refused rather than guessed at
@@ -112,8 +107,10 @@ TEST(DesktopEntry, KeyFileValues)
 
 TEST(DesktopEntry, FindsIdsInSubfoldersAndSkipsHiddenOnes)
 {
-    writeFile(appsDir() + t("/vendor/tool.desktop"), "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool %U\n");
-    writeFile(appsDir() + t("/gone.desktop"), "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nHidden=true\n");
+    writeFile(appsDir() + t("/vendor/tool.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool %U\n");
+    writeFile(appsDir() + t("/gone.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Gone\nExec=gone\nHidden=true\n");
     writeFile(appsDir() + t("/missing.desktop"),
               "[Desktop Entry]\nType=Application\nName=M\nExec=m\nTryExec=/nonexistent/prog\n");
     writeFile(appsDir() + t("/link.desktop"), "[Desktop Entry]\nType=Link\nName=L\nURL=https://x/\n");

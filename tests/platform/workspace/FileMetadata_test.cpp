@@ -1,6 +1,8 @@
 #include "platform/workspace/ExtendedAttributes.h"
 #include "platform/workspace/FileMetadata.h"
 
+#include "WorkspaceTestFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,21 +10,13 @@
 #include <gtest/gtest.h>
 
 using namespace platform::workspace;
+using namespace tessivar::test;
 
 namespace {
 
-QString t(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 QString makeFile(const char* name, const QByteArray& content)
 {
-    const QString path = QDir::homePath() + QLatin1Char('/') + t(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    return path;
+    return writeFile(inHome(name), content);
 }
 
 } // namespace
@@ -37,7 +31,8 @@ TEST(FileMetadata, FromTheFileSystem)
     EXPECT_EQ(FileMetadata::value(path, t("kMDItemContentModificationDate")).toDateTime(),
               QFileInfo(path).lastModified().toUTC());
     EXPECT_FALSE(FileMetadata::value(path, t("kMDItemNoSuchThing")).isValid());
-    EXPECT_FALSE(FileMetadata::value(QDir::homePath() + t("/missing.pdf"), t("kMDItemDisplayName")).isValid());
+    EXPECT_FALSE(
+        FileMetadata::value(QDir::homePath() + t("/missing.pdf"), t("kMDItemDisplayName")).isValid());
     EXPECT_TRUE(FileMetadata::attributes(QDir::homePath() + t("/missing.pdf")).isEmpty());
 }
 
@@ -53,7 +48,8 @@ TEST(FileMetadata, UserExtendedAttributes)
 
     EXPECT_EQ(FileMetadata::value(path, t("kMDItemDisplayName")), QVariant(t("Holiday notes")));
     EXPECT_EQ(FileMetadata::value(path, t("kMDItemComment")), QVariant(t("from the trip")));
-    EXPECT_EQ(FileMetadata::value(path, t("kMDItemUserTags")).toStringList(), QStringList({t("travel"), t("2024")}));
+    EXPECT_EQ(FileMetadata::value(path, t("kMDItemUserTags")).toStringList(),
+              QStringList({t("travel"), t("2024")}));
     EXPECT_FALSE(FileMetadata::value(path, t("binary")).isValid()) << "only text is metadata";
 
     const QList<FileMetadata::Attribute> all = FileMetadata::attributes(path);

@@ -1,5 +1,7 @@
 #include "platform/workspace/IconTheme.h"
 
+#include "WorkspaceTestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,35 +10,18 @@
 #include <gtest/gtest.h>
 
 using namespace platform::workspace;
+using namespace tessivar::test;
 
 namespace {
-
-QString t(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 QString iconsDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + t("/icons");
 }
 
-void writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
 QString writeIcon(const char* relative, int size)
 {
-    const QString path = iconsDir() + QLatin1Char('/') + t(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage img(size, size, QImage::Format_ARGB32);
-    img.fill(Qt::red);
-    EXPECT_TRUE(img.save(path));
-    return path;
+    return writeImage(iconsDir() + QLatin1Char('/') + t(relative), {size, size}, Qt::red);
 }
 
 class IconThemeTest : public ::testing::Test
@@ -44,13 +29,13 @@ class IconThemeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        writeText(iconsDir() + t("/TestTheme/index.theme"),
+        writeFile(iconsDir() + t("/TestTheme/index.theme"),
                   "[Icon Theme]\nName=Test\nInherits=ParentTheme\n"
                   "Directories=16x16/mimetypes,48x48/mimetypes,48x48@2/mimetypes\n"
                   "[16x16/mimetypes]\nSize=16\nType=Threshold\n"
                   "[48x48/mimetypes]\nSize=48\nType=Fixed\n"
                   "[48x48@2/mimetypes]\nSize=48\nScale=2\nType=Fixed\n");
-        writeText(iconsDir() + t("/ParentTheme/index.theme"),
+        writeFile(iconsDir() + t("/ParentTheme/index.theme"),
                   "[Icon Theme]\nName=Parent\nDirectories=32x32/mimetypes\n[32x32/mimetypes]\nSize=32\n");
         small = writeIcon("TestTheme/16x16/mimetypes/application-pdf.png", 16);
         large = writeIcon("TestTheme/48x48/mimetypes/application-pdf.png", 48);

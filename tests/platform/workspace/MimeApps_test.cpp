@@ -1,5 +1,7 @@
 #include "platform/workspace/MimeApps.h"
 
+#include "WorkspaceTestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -7,21 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace platform::workspace;
+using namespace tessivar::test;
 
 namespace {
-
-QString t(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
 
 QString dataHome()
 {
@@ -36,7 +26,8 @@ QString configHome()
 void app(const char* id, const char* mimeTypes)
 {
     writeFile(dataHome() + t("/applications/") + t(id),
-              QByteArray("[Desktop Entry]\nType=Application\nName=X\nExec=true %U\nMimeType=") + mimeTypes + "\n");
+              QByteArray("[Desktop Entry]\nType=Application\nName=X\nExec=true %U\nMimeType=") + mimeTypes +
+                  "\n");
 }
 
 } // namespace
@@ -49,14 +40,16 @@ TEST(MimeApps, DefaultFirstThenEveryOtherHandlerOnce)
     app("gamma.desktop", "application/x-tessivar-test;");
     app("delta.desktop", "image/png;");
     // The user's list decides over the one beside the desktop files.
-    writeFile(configHome() + t("/mimeapps.list"), "[Default Applications]\napplication/x-tessivar-test=nothere.desktop;gamma.desktop\n"
-                                                  "[Added Associations]\napplication/x-tessivar-test=delta.desktop;\n"
-                                                  "[Removed Associations]\napplication/x-tessivar-test=alpha.desktop;\n");
+    writeFile(configHome() + t("/mimeapps.list"),
+              "[Default Applications]\napplication/x-tessivar-test=nothere.desktop;gamma.desktop\n"
+              "[Added Associations]\napplication/x-tessivar-test=delta.desktop;\n"
+              "[Removed Associations]\napplication/x-tessivar-test=alpha.desktop;\n");
     writeFile(dataHome() + t("/applications/mimeapps.list"),
               "[Default Applications]\napplication/x-tessivar-test=beta.desktop\n"
               "[Added Associations]\napplication/x-tessivar-test=alpha.desktop\n");
 
-    EXPECT_EQ(MimeApps::applicationIds(t(type)), QStringList({t("gamma.desktop"), t("delta.desktop"), t("beta.desktop")}));
+    EXPECT_EQ(MimeApps::applicationIds(t(type)),
+              QStringList({t("gamma.desktop"), t("delta.desktop"), t("beta.desktop")}));
     const std::optional<DesktopEntry> def = MimeApps::defaultApplication(t(type));
     ASSERT_TRUE(def.has_value());
     EXPECT_EQ(def->id, t("gamma.desktop")) << "the first installed default wins";

@@ -1,5 +1,7 @@
 #include "platform/workspace/Thumbnailer.h"
 
+#include "WorkspaceTestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,30 +12,18 @@
 #include <thread>
 
 using namespace platform::workspace;
+using namespace tessivar::test;
 
 namespace {
 
-QString t(const char* s)
+QString blueImage(const char* name, QSize size)
 {
-    return QString::fromUtf8(s);
+    return writeImage(inHome(name), size, Qt::blue);
 }
 
-QString writeImage(const char* name, QSize size)
+QString homeFile(const char* name, const QByteArray& content)
 {
-    const QString path = QDir::homePath() + QLatin1Char('/') + t(name);
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    EXPECT_TRUE(img.save(path, "PNG"));
-    return path;
-}
-
-QString writeFile(const char* name, const QByteArray& content)
-{
-    const QString path = QDir::homePath() + QLatin1Char('/') + t(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    return path;
+    return writeFile(inHome(name), content);
 }
 
 // One page of 200 x 100 points with a red square.
@@ -64,18 +54,19 @@ QByteArray onePagePdf()
 TEST(Thumbnailer, ImagesAreScaledDownNeverUp)
 {
     const QSize box(512, 512);
-    EXPECT_EQ(Thumbnailer::thumbnail(writeImage("wide.png", {1000, 500}), box).size(), QSize(512, 256));
-    EXPECT_EQ(Thumbnailer::thumbnail(writeImage("tall.png", {300, 900}), box).size(), QSize(170, 512));
-    EXPECT_EQ(Thumbnailer::thumbnail(writeImage("small.png", {100, 50}), box).size(), QSize(100, 50));
+    EXPECT_EQ(Thumbnailer::thumbnail(blueImage("wide.png", {1000, 500}), box).size(), QSize(512, 256));
+    EXPECT_EQ(Thumbnailer::thumbnail(blueImage("tall.png", {300, 900}), box).size(), QSize(170, 512));
+    EXPECT_EQ(Thumbnailer::thumbnail(blueImage("small.png", {100, 50}), box).size(), QSize(100, 50));
     // The colour survives: it is the picture, not an icon.
-    EXPECT_EQ(QColor(Thumbnailer::thumbnail(writeImage("blue.png", {10, 10}), box).pixel(5, 5)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(Thumbnailer::thumbnail(blueImage("blue.png", {10, 10}), box).pixel(5, 5)),
+              QColor(Qt::blue));
 }
 
 TEST(Thumbnailer, NothingForWhatCannotBePictured)
 {
     const QSize box(512, 512);
-    EXPECT_TRUE(Thumbnailer::thumbnail(writeFile("broken.png", "\x89PNG\r\n\x1a\nnot really"), box).isNull());
-    EXPECT_TRUE(Thumbnailer::thumbnail(writeFile("notes.txt", "text"), box).isNull());
+    EXPECT_TRUE(Thumbnailer::thumbnail(homeFile("broken.png", "\x89PNG\r\n\x1a\nnot really"), box).isNull());
+    EXPECT_TRUE(Thumbnailer::thumbnail(homeFile("notes.txt", "text"), box).isNull());
     EXPECT_TRUE(Thumbnailer::thumbnail(QDir::homePath() + t("/missing.png"), box).isNull());
     EXPECT_TRUE(Thumbnailer::thumbnail(QDir::homePath(), box).isNull());
 }
@@ -84,15 +75,15 @@ TEST(Thumbnailer, FirstPageOfAPdf)
 {
     if (QStandardPaths::findExecutable(t("pdftoppm")).isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";
-    const QImage img = Thumbnailer::thumbnail(writeFile("-page.pdf", onePagePdf()), QSize(512, 512));
+    const QImage img = Thumbnailer::thumbnail(homeFile("-page.pdf", onePagePdf()), QSize(512, 512));
     EXPECT_EQ(img.size(), QSize(512, 256));
     EXPECT_EQ(QColor(img.pixel(60, 200)), QColor(Qt::red));
-    EXPECT_TRUE(Thumbnailer::thumbnail(writeFile("bad.pdf", "%PDF-1.4\ngarbage"), QSize(512, 512)).isNull());
+    EXPECT_TRUE(Thumbnailer::thumbnail(homeFile("bad.pdf", "%PDF-1.4\ngarbage"), QSize(512, 512)).isNull());
 }
 
 TEST(Thumbnailer, WorksOffTheGuiThread)
 {
-    const QString path = writeImage("threaded.png", {800, 800});
+    const QString path = blueImage("threaded.png", {800, 800});
     QSize got;
     std::thread worker([&] { got = Thumbnailer::thumbnail(path, QSize(512, 512)).size(); });
     worker.join();

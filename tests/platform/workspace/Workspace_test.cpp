@@ -1,6 +1,8 @@
 #include "platform/workspace/FakeWorkspace.h"
 #include "platform/workspace/Workspace.h"
 
+#include "WorkspaceTestFiles.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -13,26 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform::workspace;
-
-namespace {
-
-QString t(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-void writeFile(const QString& path, const QByteArray& content, bool executable = false)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-    f.close();
-    if (executable)
-        f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
-}
-
-} // namespace
+using namespace tessivar::test;
 
 // A stand-in for the desktop's file manager, served from its own thread and bus connection so that the
 // engine's blocking call on the main thread gets its answer.
@@ -80,15 +63,17 @@ protected:
             GTEST_SKIP() << "no session bus (run under dbus-run-session)";
         root = QDir::homePath();
         // Each "application" writes the arguments it was started with into its own file.
-        writeFile(root + t("/bin/record"),
-                  "#!/bin/sh\nout=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.part\"\n"
-                  "mv \"$out.part\" \"$out\"\n",
-                  true);
+        writeFile(
+            root + t("/bin/record"),
+            "#!/bin/sh\nout=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out.part\"\n"
+            "mv \"$out.part\" \"$out\"\n",
+            true);
         addApp("viewer", "image/png;text/plain;");
         addApp("folders", "inode/directory;");
         addApp("browser", "x-scheme-handler/https;");
         // Every type that must never be run gets a handler too, so running it would show.
-        writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + t("/mimeapps.list"),
+        writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                      t("/mimeapps.list"),
                   "[Default Applications]\nimage/png=viewer.desktop\ntext/plain=viewer.desktop\n"
                   "application/x-desktop=viewer.desktop\napplication/x-shellscript=viewer.desktop\n"
                   "application/x-executable=viewer.desktop\napplication/x-sharedlib=viewer.desktop\n"
@@ -110,11 +95,11 @@ protected:
 
     void addApp(const char* name, const char* mimeTypes)
     {
-        writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + t("/applications/") +
-                      t(name) + t(".desktop"),
-                  QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" +
-                      QFile::encodeName(root) + "/bin/record " + QFile::encodeName(root) + "/out-" + name +
-                      " %U\nMimeType=" + mimeTypes + "\n");
+        writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                      t("/applications/") + t(name) + t(".desktop"),
+                  QByteArray("[Desktop Entry]\nType=Application\nName=") + name +
+                      "\nExec=" + QFile::encodeName(root) + "/bin/record " + QFile::encodeName(root) +
+                      "/out-" + name + " %U\nMimeType=" + mimeTypes + "\n");
     }
 
     void startFileManager()
@@ -122,8 +107,10 @@ protected:
         fileManager = new FakeFileManager;
         fileManager->moveToThread(&thread);
         thread.start();
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, t("fake-file-manager"));
-        ASSERT_TRUE(bus.registerObject(t("/org/freedesktop/FileManager1"), fileManager, QDBusConnection::ExportAllSlots));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, t("fake-file-manager"));
+        ASSERT_TRUE(bus.registerObject(t("/org/freedesktop/FileManager1"), fileManager,
+                                       QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(bus.registerService(t("org.freedesktop.FileManager1")));
     }
 
@@ -162,8 +149,10 @@ TEST_F(WorkspaceXdg, OpensFilesAndAddressesWithTheirDefaultApplications)
 TEST_F(WorkspaceXdg, OpensWithAChosenApplication)
 {
     const QString a = root + t("/a.txt"), b = root + t("/b.txt");
-    EXPECT_TRUE(engine->openUrlsWithApplication({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, t("folders")));
-    EXPECT_EQ(launched("folders"), QStringList({QUrl::fromLocalFile(a).toString(), QUrl::fromLocalFile(b).toString()}));
+    EXPECT_TRUE(
+        engine->openUrlsWithApplication({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}, t("folders")));
+    EXPECT_EQ(launched("folders"),
+              QStringList({QUrl::fromLocalFile(a).toString(), QUrl::fromLocalFile(b).toString()}));
     EXPECT_FALSE(engine->openUrlsWithApplication({QUrl::fromLocalFile(a)}, t("no-such-app.desktop")));
 }
 
@@ -183,7 +172,8 @@ TEST_F(WorkspaceXdg, RevealAsksTheFileManagerOnTheBus)
 
 TEST_F(WorkspaceXdg, WithoutAFileManagerRevealOpensTheFolder)
 {
-    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(t("org.freedesktop.FileManager1")));
+    ASSERT_FALSE(
+        QDBusConnection::sessionBus().interface()->isServiceRegistered(t("org.freedesktop.FileManager1")));
     const QString file = root + t("/docs/report.pdf");
     writeFile(file, "%PDF-1.4\n");
     EXPECT_TRUE(engine->revealUrl(QUrl::fromLocalFile(file)));
@@ -200,9 +190,8 @@ TEST_F(WorkspaceXdg, ProgramsAreRevealedInsteadOfRun)
     writeFile(script, "#!/bin/sh\ntouch " + ran + "\n", true);
     EXPECT_TRUE(engine->openUrl(QUrl::fromLocalFile(launcher)));
     EXPECT_TRUE(engine->openUrl(QUrl::fromLocalFile(script)));
-    EXPECT_EQ(fileManager->items(),
-              QStringList({QUrl::fromLocalFile(launcher).toString(QUrl::FullyEncoded),
-                           QUrl::fromLocalFile(script).toString(QUrl::FullyEncoded)}));
+    EXPECT_EQ(fileManager->items(), QStringList({QUrl::fromLocalFile(launcher).toString(QUrl::FullyEncoded),
+                                                 QUrl::fromLocalFile(script).toString(QUrl::FullyEncoded)}));
     EXPECT_TRUE(launched("viewer", 500).isEmpty()) << "no handler was started for them";
     EXPECT_FALSE(QFileInfo::exists(root + t("/ran")));
 }
