@@ -237,4 +237,42 @@ TEST_F(X11FrontApplicationTest, DescribesTheFrontWindowAsItIsNow)
     EXPECT_FALSE(source->current());
 }
 
+TEST(X11FrontApplication, UnderOpenboxEachApplicationSwitchIsHeardOnce)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    X11DisplayLock lock;
+    X11TestClient x;
+    ASSERT_TRUE(x.ok());
+    Openbox openbox(x);
+    ASSERT_TRUE(openbox.start());
+    auto source = FrontApplicationSource::create(FrontApplicationSource::Backend::X11);
+    ASSERT_TRUE(source->start());
+    QSignalSpy spy(source.get(), &FrontApplicationSource::applicationSwitched);
+
+    TestWindow o;
+    o.wmClass = QByteArray("one\0One\0", 8);
+    o.pid = 11;
+    const xcb_window_t one = x.create(o);
+    const xcb_window_t oneAgain = x.create(o);
+    o.wmClass = QByteArray("two\0Two\0", 8);
+    o.pid = 22;
+    const xcb_window_t two = x.create(o);
+
+    const auto front = [&] { return spy.isEmpty() ? 0u : spy.constLast().at(0).value<FrontApplication>().windowId; };
+    x.activate(one);
+    ASSERT_TRUE(waitUntil([&] { return front() == one; }));
+    const qsizetype afterOne = spy.count();
+    x.activate(oneAgain);
+    x.activate(two);
+    ASSERT_TRUE(waitUntil([&] { return front() == two; }));
+    EXPECT_EQ(spy.count(), afterOne + 1);
+    EXPECT_EQ(spy.constLast().at(0).value<FrontApplication>().applicationId, QStringLiteral("Two"));
+
+    // Closing the front window hands the front to one of the first application's windows.
+    x.destroy(two);
+    ASSERT_TRUE(waitUntil([&] { return spy.constLast().at(0).value<FrontApplication>().pid == 11; }));
+    x.focus(XCB_INPUT_FOCUS_POINTER_ROOT);
+}
+
 } // namespace
