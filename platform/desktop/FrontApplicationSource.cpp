@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QThread>
 
 namespace platform {
@@ -15,6 +16,12 @@ std::unique_ptr<FrontApplicationSource> makeX11FrontApplicationSource();
 } // namespace detail
 
 namespace {
+
+QMutex& sharedLock()
+{
+    static QMutex lock;
+    return lock;
+}
 
 std::unique_ptr<FrontApplicationSource>& sharedSource()
 {
@@ -64,6 +71,7 @@ std::unique_ptr<FrontApplicationSource> FrontApplicationSource::create(Backend b
 
 FrontApplicationSource& FrontApplicationSource::shared()
 {
+    QMutexLocker locker(&sharedLock());
     std::unique_ptr<FrontApplicationSource>& source = sharedSource();
     if (!source)
         source.reset(detail::onMainThread(create().release()));
@@ -74,6 +82,7 @@ void FrontApplicationSource::setShared(std::unique_ptr<FrontApplicationSource> s
 {
     if (source)
         detail::onMainThread(source.get());
+    QMutexLocker locker(&sharedLock());
     sharedSource() = std::move(source);
 }
 
