@@ -260,13 +260,15 @@ TEST(X11FrontApplication, UnderOpenboxEachApplicationSwitchIsHeardOnce)
     const xcb_window_t two = x.create(o);
 
     const auto front = [&] { return spy.isEmpty() ? 0u : spy.constLast().at(0).value<FrontApplication>().windowId; };
+    // openbox gives each new window the front as it maps; wait until the last one has it.
+    ASSERT_TRUE(waitUntil([&] { return front() == two; }));
+    const qsizetype before = spy.count();
     x.activate(one);
     ASSERT_TRUE(waitUntil([&] { return front() == one; }));
-    const qsizetype afterOne = spy.count();
     x.activate(oneAgain);
     x.activate(two);
     ASSERT_TRUE(waitUntil([&] { return front() == two; }));
-    EXPECT_EQ(spy.count(), afterOne + 1);
+    EXPECT_EQ(spy.count(), before + 2);
     EXPECT_EQ(spy.constLast().at(0).value<FrontApplication>().applicationId, QStringLiteral("Two"));
 
     // Closing the front window hands the front to one of the first application's windows.
