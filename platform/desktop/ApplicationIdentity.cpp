@@ -1,12 +1,14 @@
 #include "platform/desktop/ApplicationIdentity.h"
 
+#include "platform/workspace/DesktopEntry.h"
+#include "platform/workspace/KeyFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -48,83 +50,24 @@ Stamp stampOf(const QString& dir)
     return s;
 }
 
-QStringList applicationDirs()
-{
-    QStringList dirs;
-    for (const QString& d : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
-        const QString clean = QDir::cleanPath(d);
-        if (!dirs.contains(clean))
-            dirs.append(clean);
-    }
-    return dirs;
-}
-
-QString unescape(const QString& raw)
-{
-    QString out;
-    out.reserve(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const QChar c = raw.at(i);
-        if (c != u'\\' || i + 1 == raw.size()) {
-            out += c;
-            continue;
-        }
-        const QChar n = raw.at(++i);
-        switch (n.unicode()) {
-        case 's': out += u' '; break;
-        case 'n': out += u'\n'; break;
-        case 't': out += u'\t'; break;
-        case 'r': out += u'\r'; break;
-        case '\\': out += u'\\'; break;
-        default: out += c; out += n; break;
-        }
-    }
-    return out;
-}
-
 // The [Desktop Entry] group of an application's file; nothing for other files and hidden ones.
 // `hidden` tells the two apart: a hidden file still takes its id away from later folders.
 std::optional<Entry> readEntry(const QString& path, bool* hidden)
 {
     *hidden = false;
-    QFile file(path);
-    if (file.size() > (1 << 20) || !file.open(QIODevice::ReadOnly))
+    if (QFileInfo(path).size() > (1 << 20))
         return std::nullopt;
-    bool inGroup = false;
-    bool seenGroup = false;
-    QString type;
+    const std::optional<workspace::KeyFile> file = workspace::KeyFile::load(path);
+    const QString group = QStringLiteral("Desktop Entry");
+    if (!file || !file->hasGroup(group))
+        return std::nullopt;
+    *hidden = file->boolean(group, QStringLiteral("Hidden"));
+    if (*hidden || file->string(group, QStringLiteral("Type")) != QLatin1String("Application"))
+        return std::nullopt;
     Entry e;
     e.path = path;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray& rawLine : lines) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            if (seenGroup)
-                break; // only the first group describes the entry
-            inGroup = line == QLatin1String("[Desktop Entry]");
-            seenGroup = true;
-            continue;
-        }
-        if (!inGroup)
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = unescape(line.mid(eq + 1).trimmed());
-        if (key == QLatin1String("Type"))
-            type = value;
-        else if (key == QLatin1String("Name"))
-            e.name = value;
-        else if (key == QLatin1String("StartupWMClass"))
-            e.startupWMClass = value;
-        else if (key == QLatin1String("Hidden"))
-            *hidden = value == QLatin1String("true");
-    }
-    if (!inGroup || *hidden || type != QLatin1String("Application"))
-        return std::nullopt;
+    e.name = file->string(group, QStringLiteral("Name"));
+    e.startupWMClass = file->string(group, QStringLiteral("StartupWMClass"));
     return e;
 }
 
@@ -134,7 +77,7 @@ public:
     QList<Entry> entries()
     {
         QMutexLocker locker(&m_lock);
-        const QStringList dirs = applicationDirs();
+        const QStringList dirs = workspace::DesktopEntry::applicationDirs();
         if (dirs != m_roots || !unchanged())
             rescan(dirs);
         return m_entries;
