@@ -12,7 +12,7 @@ cmake --build "$build" -j "$jobs"
 # X11 tests need a display, D-Bus tests a session bus; both are private to this run.
 cd "$build"
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   dbus-run-session -- ctest --output-on-failure -j "$jobs" "$@" || status=$?
 # Root can replace device files by mistake (a temporary file renamed over /dev/full); catch it here.
 if [ ! -c /dev/full ]; then
