@@ -1,6 +1,8 @@
 #include "Stroven/foundation/NSPasteboard_ext.h"
 
 #include "Stroven/foundation/GlobalEnv.h"
+#include "Stroven/foundation/NSString_ext.h"
+#include "Stroven/foundation/myfiles.h"
 #include "platform/format/Format.h"
 #include "platform/values/Values.h"
 
@@ -156,6 +158,27 @@ void setURLList(Pasteboard& pasteboard, const QVariantList& items)
     }
     if (!urls.isEmpty())
         pasteboard.writeUrls(urls);
+}
+
+std::optional<QStringList> fileList(const Pasteboard& pasteboard)
+{
+    const QVariant files = pasteboard.propertyListForType(PasteboardType::Filenames);
+    if (platform::isList(files))
+        return files.toStringList();
+    const auto text = pasteboard.stringForType(PasteboardType::String);
+    if (!text)
+        return std::nullopt;
+    QStringList paths;
+    const QStringList pieces = NSString_ext::splitUsingInclusive(*text, QStringLiteral("\t\n\r"), false);
+    for (const QString& piece : pieces) {
+        const QString path = NSString_ext::trim(piece);
+        if (!file_exists(path) && !dir_exists(path))
+            return std::nullopt;
+        paths.append(path);
+    }
+    if (paths.isEmpty())
+        return std::nullopt;
+    return paths;
 }
 
 std::optional<QString> stringValue(const Pasteboard& pasteboard)

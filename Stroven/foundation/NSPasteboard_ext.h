@@ -64,6 +64,11 @@ void setFileList(platform::Pasteboard& pasteboard, const QVariantList& items);
 // Clears the pasteboard, then writes the elements that `u` makes URLs of.
 void setURLList(platform::Pasteboard& pasteboard, const QVariantList& items);
 
+// The file list as it stands; else the plain text cut at tabs and line breaks, each piece trimmed,
+// when every piece names an existing file or folder. Nothing when a piece names nothing, or without
+// text or pieces.
+std::optional<QStringList> fileList(const platform::Pasteboard& pasteboard);
+
 // The plain text; nothing when there is none.
 std::optional<QString> stringValue(const platform::Pasteboard& pasteboard);
 // Styled text from the HTML on the pasteboard; null when there is none.

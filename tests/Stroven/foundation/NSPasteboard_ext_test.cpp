@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -192,6 +194,37 @@ TEST(NSPasteboard_ext, FileAndUrlListsGoThroughTheNormalisers)
     EXPECT_EQ(drag.readUrls(), QList<QUrl>{QUrl(QStringLiteral("https://example.com/"))});
     setURLList(drag, {QVariant()});
     EXPECT_TRUE(drag.types().isEmpty());
+}
+
+TEST(NSPasteboard_ext, FileListFromFileNamesOrFromTextNamingExistingPaths)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a file.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString folder = dir.path();
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    struct Case
+    {
+        const char* what;
+        std::function<void(Pasteboard&)> fill;
+        std::optional<QStringList> expected;
+    };
+    auto text = [](const QString& s) { return [s](Pasteboard& p) { p.setStringForType(s, PasteboardType::String); }; };
+    const QList<Case> cases{
+        {"file names, unchecked",
+         [&](Pasteboard& p) { ASSERT_TRUE(p.setPropertyListForType(QVariantList{missing}, PasteboardType::Filenames)); },
+         QStringList{missing}},
+        {"text of existing paths, trimmed", text(QString(QStringLiteral("  ") + file + QStringLiteral(" \n\t") + folder + QStringLiteral("\r\n"))),
+         QStringList{file, folder}},
+        {"one missing path", text(QString(file + QStringLiteral("\n") + missing)), std::nullopt},
+        {"only separators", text(QStringLiteral("\n\t\r")), std::nullopt},
+        {"no text", [](Pasteboard&) {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Pasteboard drag;
+        c.fill(drag);
+        EXPECT_EQ(fileList(drag), c.expected) << c.what;
+    }
 }
 
 TEST(NSPasteboard_ext, TextStyledTextAndImages)
