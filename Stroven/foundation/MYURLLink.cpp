@@ -4,7 +4,8 @@
 
 namespace stroven {
 
-std::optional<MYURLLink> MYURLLink::URLWithStringAndName(const QString& string, const std::optional<QString>& name)
+std::optional<MYURLLink> MYURLLink::URLWithStringAndName(const QString& string,
+                                                         const std::optional<QString>& name)
 {
     const QUrl url(string, QUrl::StrictMode);
     if (string.isEmpty() || !url.isValid())
@@ -12,7 +13,8 @@ std::optional<MYURLLink> MYURLLink::URLWithStringAndName(const QString& string, 
     return MYURLLink(url, name);
 }
 
-std::optional<MYURLLink> MYURLLink::fileURLWithPathAndName(const QString& path, const std::optional<QString>& name)
+std::optional<MYURLLink> MYURLLink::fileURLWithPathAndName(const QString& path,
+                                                           const std::optional<QString>& name)
 {
     if (path.isEmpty())
         return std::nullopt;

@@ -13,9 +13,11 @@ class MYURLLink
 {
 public:
     // Nothing when the text does not make a URL (or is empty).
-    static std::optional<MYURLLink> URLWithStringAndName(const QString& string, const std::optional<QString>& name);
+    static std::optional<MYURLLink> URLWithStringAndName(const QString& string,
+                                                         const std::optional<QString>& name);
     // The file URL of the path, made absolute; nothing for an empty path.
-    static std::optional<MYURLLink> fileURLWithPathAndName(const QString& path, const std::optional<QString>& name);
+    static std::optional<MYURLLink> fileURLWithPathAndName(const QString& path,
+                                                           const std::optional<QString>& name);
 
     // A link without a name.
     MYURLLink(const QUrl& url) : m_url(url) {}

@@ -78,7 +78,10 @@ QVariant internalObjectForType(const Pasteboard& pasteboard, const QString& type
     return it->object;
 }
 
-void clearInternalObjects(Pasteboard& /*pasteboard*/) { detail::internalDragAndDropObject().clear(); }
+void clearInternalObjects(Pasteboard& /*pasteboard*/)
+{
+    detail::internalDragAndDropObject().clear();
+}
 
 void setURLLink(Pasteboard& pasteboard, const MYURLLink& link)
 {
@@ -202,9 +205,15 @@ void setAttributedString(Pasteboard& pasteboard, const QTextDocument& text)
     pasteboard.setStringForType(text.toPlainText(), PasteboardType::String);
 }
 
-QImage image(const Pasteboard& pasteboard) { return pasteboard.readImage(); }
+QImage image(const Pasteboard& pasteboard)
+{
+    return pasteboard.readImage();
+}
 
-bool setImage(Pasteboard& pasteboard, const QImage& image) { return pasteboard.writeImage(image); }
+bool setImage(Pasteboard& pasteboard, const QImage& image)
+{
+    return pasteboard.writeImage(image);
+}
 
 void dumpContent(const Pasteboard& pasteboard)
 {

@@ -27,6 +27,7 @@ signals:
 // D-Bus, unless TESSIVAR_NOTIFICATIONS is "fake".
 std::unique_ptr<DesktopNotificationEngine> createDesktopNotificationEngine();
 // On the session bus, or on the bus at the given D-Bus address.
-std::unique_ptr<DesktopNotificationEngine> createDBusDesktopNotificationEngine(const QString& busAddress = QString());
+std::unique_ptr<DesktopNotificationEngine>
+createDBusDesktopNotificationEngine(const QString& busAddress = QString());
 
 } // namespace platform

@@ -67,22 +67,25 @@ public:
         if (!desktopFile.isEmpty())
             hints.insert(QStringLiteral("desktop-entry"), desktopFile);
 
-        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-        call << QGuiApplication::applicationDisplayName() << uint(0) << QString() << n.title << n.body << actions
-             << hints << defaultExpiry;
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+        call << QGuiApplication::applicationDisplayName() << uint(0) << QString() << n.title << n.body
+             << actions << hints << defaultExpiry;
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
         const QString kind = n.kind;
         const std::optional<QString> context = n.clickContext;
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, kind, context](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            const QDBusPendingReply<uint> reply = *w;
-            if (reply.isError()) {
-                qCInfo(lcNotifications) << "notification" << kind << "not shown:" << reply.error().message();
-                return;
-            }
-            if (context)
-                m_pending.insert(reply.value(), {kind, *context});
-        });
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, kind, context](QDBusPendingCallWatcher* w) {
+                    w->deleteLater();
+                    const QDBusPendingReply<uint> reply = *w;
+                    if (reply.isError()) {
+                        qCInfo(lcNotifications)
+                            << "notification" << kind << "not shown:" << reply.error().message();
+                        return;
+                    }
+                    if (context)
+                        m_pending.insert(reply.value(), {kind, *context});
+                });
     }
 
 private slots:

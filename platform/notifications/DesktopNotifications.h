@@ -18,7 +18,8 @@ public:
     // Made on first use with createDesktopNotificationEngine(); main thread.
     static DesktopNotifications& instance();
 
-    explicit DesktopNotifications(std::unique_ptr<DesktopNotificationEngine> engine, QObject* parent = nullptr);
+    explicit DesktopNotifications(std::unique_ptr<DesktopNotificationEngine> engine,
+                                  QObject* parent = nullptr);
     ~DesktopNotifications() override;
 
     DesktopNotificationEngine* engine() const { return m_engine.get(); }

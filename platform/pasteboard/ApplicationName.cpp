@@ -14,8 +14,9 @@ QStringList applicationDirs()
     QStringList dirs;
     dirs << QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    const QStringList system = dataDirs.isEmpty() ? QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")}
-                                                  : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList system =
+        dataDirs.isEmpty() ? QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")}
+                           : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     dirs << system;
     for (QString& d : dirs)
         d += QStringLiteral("/applications");
@@ -30,7 +31,8 @@ std::optional<QString> desktopEntryName(const QString& file)
         return std::nullopt;
     const QString locale = QLocale().name();
     const QStringList wanted{QStringLiteral("Name[") + locale + QLatin1Char(']'),
-                             QStringLiteral("Name[") + locale.section(QLatin1Char('_'), 0, 0) + QLatin1Char(']'),
+                             QStringLiteral("Name[") + locale.section(QLatin1Char('_'), 0, 0) +
+                                 QLatin1Char(']'),
                              QStringLiteral("Name")};
     QHash<QString, QString> found;
     bool inEntry = false;

@@ -26,7 +26,10 @@ const char* const serialProperty = "tessivarPasteboardSerial";
 
 std::atomic<quint64> lastSerial{0};
 
-quint64 nextSerial() { return ++lastSerial; }
+quint64 nextSerial()
+{
+    return ++lastSerial;
+}
 
 std::unique_ptr<QMimeData> newLocalData(quint64 serial)
 {
@@ -150,7 +153,8 @@ std::optional<TitledUrl> firstLink(const QMimeData* data)
             const QStringList lines = text.split(QLatin1Char('\n'));
             const QString url = lines.value(0).trimmed();
             if (!url.isEmpty())
-                return TitledUrl{url, lines.size() > 1 ? std::optional<QString>(lines.at(1).trimmed()) : std::nullopt};
+                return TitledUrl{url, lines.size() > 1 ? std::optional<QString>(lines.at(1).trimmed())
+                                                       : std::nullopt};
         }
     }
     if (const auto bytes = formatData(data, uriList)) {
@@ -218,7 +222,10 @@ void writeLink(QMimeData& data, const QString& url, const std::optional<QString>
     }
 }
 
-QUrl fileUrl(const QString& path) { return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()); }
+QUrl fileUrl(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+}
 
 std::optional<QStringList> stringList(const QVariant& v)
 {
@@ -248,16 +255,16 @@ Pasteboard::Pasteboard(std::unique_ptr<ClipboardEngine> engine)
 {
 }
 
-Pasteboard::Pasteboard()
-    : m_kind(Kind::Drag), m_owned(newLocalData(nextSerial())), m_drag(m_owned.get())
-{
-}
+Pasteboard::Pasteboard() : m_kind(Kind::Drag), m_owned(newLocalData(nextSerial())), m_drag(m_owned.get()) {}
 
 Pasteboard::Pasteboard(const QMimeData* data) : m_kind(Kind::Drop), m_drop(data) {}
 
 Pasteboard::~Pasteboard() = default;
 
-quint64 Pasteboard::localSerial() const { return serialOf(mimeData()); }
+quint64 Pasteboard::localSerial() const
+{
+    return serialOf(mimeData());
+}
 
 const QMimeData* Pasteboard::mimeData() const
 {
@@ -272,10 +279,12 @@ const QMimeData* Pasteboard::mimeData() const
     return nullptr;
 }
 
-QMimeData* Pasteboard::releaseMimeData() { return m_owned.release(); }
+QMimeData* Pasteboard::releaseMimeData()
+{
+    return m_owned.release();
+}
 
-template <typename Change>
-void Pasteboard::edit(Change&& change)
+template <typename Change> void Pasteboard::edit(Change&& change)
 {
     switch (m_kind) {
     case Kind::Drag:
@@ -334,7 +343,8 @@ QStringList Pasteboard::types() const
     for (const QString& format : formats) {
         if (format == textUtf8 || format == textPlain) {
             add(PasteboardType::String);
-        } else if (format == uriList || format == mozUrl || format == netscapeUrl || format == gnomeCopiedFiles) {
+        } else if (format == uriList || format == mozUrl || format == netscapeUrl ||
+                   format == gnomeCopiedFiles) {
             if (fileNames(data))
                 add(PasteboardType::Filenames);
             if (format != gnomeCopiedFiles && firstLink(data))
@@ -415,7 +425,8 @@ bool Pasteboard::setPropertyListForType(const QVariant& plist, const QString& ty
         const auto pair = stringList(plist);
         if (!pair || pair->isEmpty() || pair->size() > 2)
             return false;
-        const std::optional<QString> title = pair->size() == 2 ? std::optional<QString>(pair->at(1)) : std::nullopt;
+        const std::optional<QString> title =
+            pair->size() == 2 ? std::optional<QString>(pair->at(1)) : std::nullopt;
         edit([&](QMimeData& data) { writeLink(data, pair->first(), title); });
         return true;
     }

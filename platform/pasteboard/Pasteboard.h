@@ -99,8 +99,7 @@ public:
     QImage readImage() const;
 
 private:
-    template <typename Change>
-    void edit(Change&& change);
+    template <typename Change> void edit(Change&& change);
     bool checkWritable() const;
 
     Kind m_kind;

@@ -8,7 +8,8 @@ using stroven::MYURLLink;
 
 TEST(MYURLLink, MadeFromTextOrPathWithItsName)
 {
-    const auto web = MYURLLink::URLWithStringAndName(QStringLiteral("https://example.com/a%20b"), QStringLiteral("A"));
+    const auto web =
+        MYURLLink::URLWithStringAndName(QStringLiteral("https://example.com/a%20b"), QStringLiteral("A"));
     ASSERT_TRUE(web);
     EXPECT_EQ(web->stringValue(), QStringLiteral("https://example.com/a%20b"));
     EXPECT_EQ(web->name(), QStringLiteral("A"));

@@ -47,7 +47,8 @@ TEST(NSPasteboard_ext, NamedLinkIsWrittenInEveryFormAndReadBackThroughMimeData)
     EXPECT_EQ(drag.stringForType(URLNCorePboardType), QStringLiteral("Example page"));
     EXPECT_EQ(drag.propertyListForType(WebURLsWithTitlesPboardType),
               QVariant(QVariantList{QVariantList{url}, QVariantList{QStringLiteral("Example page")}}));
-    EXPECT_EQ(drag.propertyListForType(PasteboardType::URL), QVariant(QVariantList{url, QStringLiteral("Example page")}));
+    EXPECT_EQ(drag.propertyListForType(PasteboardType::URL),
+              QVariant(QVariantList{url, QStringLiteral("Example page")}));
 
     const auto copy = transferred(drag.mimeData());
     const auto back = URLLink(Pasteboard(copy.get()));
@@ -97,10 +98,14 @@ TEST(NSPasteboard_ext, URLLinkReadsFlavoursThenTheTitledListThenABrowserLink)
          },
          std::nullopt},
         {"empty list",
-         [&](Pasteboard& p) { ASSERT_TRUE(p.setPropertyListForType(QVariantList{}, WebURLsWithTitlesPboardType)); },
+         [&](Pasteboard& p) {
+             ASSERT_TRUE(p.setPropertyListForType(QVariantList{}, WebURLsWithTitlesPboardType));
+         },
          std::nullopt},
         {"list of another layout",
-         [&](Pasteboard& p) { ASSERT_TRUE(p.setPropertyListForType(QVariantList{a, b}, WebURLsWithTitlesPboardType)); },
+         [&](Pasteboard& p) {
+             ASSERT_TRUE(p.setPropertyListForType(QVariantList{a, b}, WebURLsWithTitlesPboardType));
+         },
          std::nullopt},
         {"URL text that makes no URL",
          [&](Pasteboard& p) {
@@ -109,10 +114,11 @@ TEST(NSPasteboard_ext, URLLinkReadsFlavoursThenTheTitledListThenABrowserLink)
          },
          std::nullopt},
         {"a link dragged from a Linux browser",
-         [&](Pasteboard& p) { ASSERT_TRUE(p.setPropertyListForType(QVariantList{a, QStringLiteral("A")}, PasteboardType::URL)); },
+         [&](Pasteboard& p) {
+             ASSERT_TRUE(p.setPropertyListForType(QVariantList{a, QStringLiteral("A")}, PasteboardType::URL));
+         },
          QPair{a, QStringLiteral("A")}},
-        {"a bare URL is no link",
-         [&](Pasteboard& p) { p.setStringForType(a, PasteboardType::URL); },
+        {"a bare URL is no link", [&](Pasteboard& p) { p.setStringForType(a, PasteboardType::URL); },
          std::nullopt},
         {"nothing", [](Pasteboard&) {}, std::nullopt},
     };
@@ -181,10 +187,11 @@ TEST(NSPasteboard_ext, StoringReplacesRemovesAndForgetsEarlierDrags)
 TEST(NSPasteboard_ext, FileAndUrlListsGoThroughTheNormalisers)
 {
     Pasteboard drag;
-    setFileList(drag, {QVariant(QUrl::fromLocalFile(QStringLiteral("/tmp/a b"))), QStringLiteral("~/notes.txt"), QString(),
-                       platform::nullObject()});
+    setFileList(drag, {QVariant(QUrl::fromLocalFile(QStringLiteral("/tmp/a b"))),
+                       QStringLiteral("~/notes.txt"), QString(), platform::nullObject()});
     EXPECT_EQ(drag.propertyListForType(PasteboardType::Filenames),
-              QVariant(QVariantList{QStringLiteral("/tmp/a b"), QString(QDir::homePath() + QStringLiteral("/notes.txt"))}));
+              QVariant(QVariantList{QStringLiteral("/tmp/a b"),
+                                    QString(QDir::homePath() + QStringLiteral("/notes.txt"))}));
 
     // Nothing that makes a path: the pasteboard stays as it was.
     setFileList(drag, {QStringLiteral("  "), QVariant()});
@@ -209,12 +216,18 @@ TEST(NSPasteboard_ext, FileListFromFileNamesOrFromTextNamingExistingPaths)
         std::function<void(Pasteboard&)> fill;
         std::optional<QStringList> expected;
     };
-    auto text = [](const QString& s) { return [s](Pasteboard& p) { p.setStringForType(s, PasteboardType::String); }; };
+    auto text = [](const QString& s) {
+        return [s](Pasteboard& p) { p.setStringForType(s, PasteboardType::String); };
+    };
     const QList<Case> cases{
         {"file names, unchecked",
-         [&](Pasteboard& p) { ASSERT_TRUE(p.setPropertyListForType(QVariantList{missing}, PasteboardType::Filenames)); },
+         [&](Pasteboard& p) {
+             ASSERT_TRUE(p.setPropertyListForType(QVariantList{missing}, PasteboardType::Filenames));
+         },
          QStringList{missing}},
-        {"text of existing paths, trimmed", text(QString(QStringLiteral("  ") + file + QStringLiteral(" \n\t") + folder + QStringLiteral("\r\n"))),
+        {"text of existing paths, trimmed",
+         text(QString(QStringLiteral("  ") + file + QStringLiteral(" \n\t") + folder +
+                      QStringLiteral("\r\n"))),
          QStringList{file, folder}},
         {"one missing path", text(QString(file + QStringLiteral("\n") + missing)), std::nullopt},
         {"only separators", text(QStringLiteral("\n\t\r")), std::nullopt},

@@ -21,8 +21,9 @@ class PrivateBus
 public:
     PrivateBus()
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        m_daemon.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (m_daemon.waitForStarted(5000) && m_daemon.waitForReadyRead(5000))
             m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
@@ -81,8 +82,8 @@ protected:
     {
         QDBusConnection c = QDBusConnection::connectToBus(bus.address(), QStringLiteral("fake-server"));
         return c.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
-               && c.registerService(QStringLiteral("org.freedesktop.Notifications"));
+                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
+               c.registerService(QStringLiteral("org.freedesktop.Notifications"));
     }
 
     void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("fake-server")); }
@@ -91,7 +92,8 @@ protected:
     FakeNotificationServer server;
 };
 
-const DesktopNotification added{QStringLiteral("RecordAdded"), QStringLiteral("Report"), QStringLiteral("recorded"),
+const DesktopNotification added{QStringLiteral("RecordAdded"), QStringLiteral("Report"),
+                                QStringLiteral("recorded"),
                                 QStringLiteral("6B1D3A52-0C4E-4C1E-9E0B-1F2A3B4C5D6E")};
 
 } // namespace
@@ -101,10 +103,12 @@ TEST_F(DesktopNotificationsOnBus, NotifyCarriesTheNotificationAndAClickReachesTh
     ASSERT_TRUE(startServer());
     DesktopNotifications notifications{createDBusDesktopNotificationEngine(bus.address())};
     QStringList clicks;
-    notifications.setClickHandler([&](const QString& kind, const QString& context) { clicks << kind + QLatin1Char(' ') + context; });
+    notifications.setClickHandler(
+        [&](const QString& kind, const QString& context) { clicks << kind + QLatin1Char(' ') + context; });
 
     notifications.post(added);
-    notifications.post({QStringLiteral("VovuzOradCopied"), QStringLiteral("Copied"), QStringLiteral("link"), std::nullopt});
+    notifications.post(
+        {QStringLiteral("VovuzOradCopied"), QStringLiteral("Copied"), QStringLiteral("link"), std::nullopt});
     EXPECT_TRUE(server.calls.isEmpty()) << "post waits for nobody";
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 2; }, 5000));
 
@@ -117,7 +121,8 @@ TEST_F(DesktopNotificationsOnBus, NotifyCarriesTheNotificationAndAClickReachesTh
     ASSERT_EQ(first.actions.size(), 2);
     EXPECT_EQ(first.actions.at(0), QStringLiteral("default"));
     EXPECT_EQ(first.hints.value(QStringLiteral("urgency")).toInt(), 1);
-    EXPECT_EQ(first.hints.value(QStringLiteral("category")).toString(), QStringLiteral("x-tessivar.RecordAdded"));
+    EXPECT_EQ(first.hints.value(QStringLiteral("category")).toString(),
+              QStringLiteral("x-tessivar.RecordAdded"));
     EXPECT_TRUE(server.calls.at(1).actions.isEmpty()) << "nothing to click without a context";
     EXPECT_EQ(server.calls.at(1).hints.value(QStringLiteral("category")).toString(),
               QStringLiteral("x-tessivar.VovuzOradCopied"));
@@ -152,7 +157,8 @@ TEST_F(DesktopNotificationsOnBus, WithoutAServiceNothingFails)
 TEST(DesktopNotifications, WithoutABusNothingFails)
 {
     tessivar::test::LogCapture log;
-    DesktopNotifications notifications{createDBusDesktopNotificationEngine(QStringLiteral("unix:path=/nonexistent/bus"))};
+    DesktopNotifications notifications{
+        createDBusDesktopNotificationEngine(QStringLiteral("unix:path=/nonexistent/bus"))};
     notifications.post(added);
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("not shown")); }, 5000));
 }
@@ -165,7 +171,8 @@ TEST(DesktopNotifications, FakeEngineShowsLaterAndClicksOnlyWithAContext)
     notifications.setClickHandler([&](const QString&, const QString& context) { clicks << context; });
 
     notifications.post(added);
-    notifications.post({QStringLiteral("VovuzOradCopied"), QStringLiteral("t"), QStringLiteral("d"), std::nullopt});
+    notifications.post(
+        {QStringLiteral("VovuzOradCopied"), QStringLiteral("t"), QStringLiteral("d"), std::nullopt});
     EXPECT_TRUE(fake->shown().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake->shown().size() == 2; }, 1000));
     fake->click(1);

@@ -25,15 +25,18 @@ TEST(ApplicationName, NameOfTheDesktopFileUserFolderFirst)
 {
     QTemporaryDir system;
     qputenv("XDG_DATA_DIRS", QString(QStringLiteral("/nonexistent:") + system.path()).toUtf8());
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/applications");
     const QString systemApps = system.path() + QStringLiteral("/applications");
 
-    writeDesktopFile(systemApps, QStringLiteral("org.example.Viewer"),
-                     "[Desktop Action New]\nName=New Window\n[Desktop Entry]\n# Name=Comment\nType=Application\n"
-                     "Name[xx]=Other\nName = Viewer\n");
+    writeDesktopFile(
+        systemApps, QStringLiteral("org.example.Viewer"),
+        "[Desktop Action New]\nName=New Window\n[Desktop Entry]\n# Name=Comment\nType=Application\n"
+        "Name[xx]=Other\nName = Viewer\n");
     writeDesktopFile(systemApps, QStringLiteral("org.example.Both"), "[Desktop Entry]\nName=System\n");
     writeDesktopFile(user, QStringLiteral("org.example.Both"), "[Desktop Entry]\nName=User\n");
-    writeDesktopFile(user, QStringLiteral("org.example.Removed"), "[Desktop Entry]\nName=Gone\nHidden=true\n");
+    writeDesktopFile(user, QStringLiteral("org.example.Removed"),
+                     "[Desktop Entry]\nName=Gone\nHidden=true\n");
     writeDesktopFile(systemApps, QStringLiteral("org.example.Removed"), "[Desktop Entry]\nName=Still\n");
     writeDesktopFile(system.path(), QStringLiteral("outside"), "[Desktop Entry]\nName=Outside\n");
 

@@ -38,7 +38,8 @@ TEST(Pasteboard, TypesTravelInTheMimeFormatsOtherProgramsRead)
         {PasteboardType::PNG, {QStringLiteral("image/png")}},
         {PasteboardType::TIFF, {QStringLiteral("image/tiff")}},
         {PasteboardType::PDF, {QStringLiteral("application/pdf")}},
-        {QStringLiteral("com.pelvaro.quatrel.transferable"), {QStringLiteral("com.pelvaro.quatrel.transferable")}},
+        {QStringLiteral("com.pelvaro.quatrel.transferable"),
+         {QStringLiteral("com.pelvaro.quatrel.transferable")}},
     };
     for (const Case& c : cases) {
         Pasteboard drag;
@@ -53,7 +54,8 @@ TEST(Pasteboard, TypesTravelInTheMimeFormatsOtherProgramsRead)
 TEST(Pasteboard, OwnTypesHoldPropertyListsAsXml)
 {
     Pasteboard drag;
-    const QVariantList lists{QVariantList{QStringLiteral("https://a.example/")}, QVariantList{QStringLiteral("A")}};
+    const QVariantList lists{QVariantList{QStringLiteral("https://a.example/")},
+                             QVariantList{QStringLiteral("A")}};
     ASSERT_TRUE(drag.setPropertyListForType(lists, QStringLiteral("WebURLsWithTitlesPboardType")));
     const QByteArray bytes = drag.mimeData()->data(QStringLiteral("WebURLsWithTitlesPboardType"));
     EXPECT_TRUE(bytes.startsWith("<?xml")) << bytes.constData();
@@ -71,12 +73,15 @@ TEST(Pasteboard, LinkWithTitleIsWrittenForBrowsersAndReadBack)
 {
     Pasteboard drag;
     const QString url = QStringLiteral("https://example.com/a%20b?q=1");
-    ASSERT_TRUE(drag.setPropertyListForType(QVariantList{url, QStringLiteral("Caf\u00e9")}, PasteboardType::URL));
+    ASSERT_TRUE(
+        drag.setPropertyListForType(QVariantList{url, QStringLiteral("Caf\u00e9")}, PasteboardType::URL));
     const QMimeData* data = drag.mimeData();
     EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), url.toUtf8() + "\r\n");
     EXPECT_EQ(data->data(QStringLiteral("text/x-moz-url")), utf16le(url + QStringLiteral("\nCaf\u00e9")));
-    EXPECT_EQ(data->data(QStringLiteral("_NETSCAPE_URL")), QString(url + QStringLiteral("\nCaf\u00e9")).toUtf8());
-    EXPECT_EQ(drag.propertyListForType(PasteboardType::URL), QVariant(QVariantList{url, QStringLiteral("Caf\u00e9")}));
+    EXPECT_EQ(data->data(QStringLiteral("_NETSCAPE_URL")),
+              QString(url + QStringLiteral("\nCaf\u00e9")).toUtf8());
+    EXPECT_EQ(drag.propertyListForType(PasteboardType::URL),
+              QVariant(QVariantList{url, QStringLiteral("Caf\u00e9")}));
     EXPECT_EQ(drag.readUrls(), QList<QUrl>{QUrl(url)});
     EXPECT_FALSE(drag.hasType(PasteboardType::Filenames));
 
@@ -99,7 +104,8 @@ TEST(Pasteboard, ForeignDropsAreReadThroughTheirMimeFormats)
     const QByteArray web = "https://example.com/";
     const QList<Case> cases{
         {"browser link, UTF-16 with byte-order mark",
-         {{QStringLiteral("text/x-moz-url"), QByteArray("\xff\xfe") + utf16le(QStringLiteral("https://example.com/\nEx"))},
+         {{QStringLiteral("text/x-moz-url"),
+           QByteArray("\xff\xfe") + utf16le(QStringLiteral("https://example.com/\nEx"))},
           {QStringLiteral("text/uri-list"), web + "\r\n"}},
          {PasteboardType::URL},
          QVariantList{QString::fromUtf8(web), QStringLiteral("Ex")},
@@ -135,9 +141,10 @@ TEST(Pasteboard, ForeignDropsAreReadThroughTheirMimeFormats)
 TEST(Pasteboard, FileNamesAreFileUrlsAndCopiedFiles)
 {
     Pasteboard drag;
-    ASSERT_TRUE(drag.setPropertyListForType(QVariantList{QStringLiteral("/tmp/a b"), QStringLiteral("/etc/hosts")},
-                                            PasteboardType::Filenames));
-    EXPECT_EQ(drag.mimeData()->data(QStringLiteral("text/uri-list")), "file:///tmp/a%20b\r\nfile:///etc/hosts\r\n");
+    ASSERT_TRUE(drag.setPropertyListForType(
+        QVariantList{QStringLiteral("/tmp/a b"), QStringLiteral("/etc/hosts")}, PasteboardType::Filenames));
+    EXPECT_EQ(drag.mimeData()->data(QStringLiteral("text/uri-list")),
+              "file:///tmp/a%20b\r\nfile:///etc/hosts\r\n");
     EXPECT_EQ(drag.mimeData()->data(QStringLiteral("x-special/gnome-copied-files")),
               "copy\nfile:///tmp/a%20b\nfile:///etc/hosts");
     EXPECT_EQ(drag.types(), (QStringList{PasteboardType::Filenames, PasteboardType::URL}));
@@ -182,7 +189,8 @@ TEST(Pasteboard, GeneralPasteboardAddsToWhatIsThereUntilCleared)
     const quint64 serial = general.localSerial();
     general.setStringForType(QStringLiteral("one"), PasteboardType::String);
     general.setDataForType("two", QStringLiteral("com.pelvaro.quatrel.transferable"));
-    EXPECT_EQ(general.types(), (QStringList{PasteboardType::String, QStringLiteral("com.pelvaro.quatrel.transferable")}));
+    EXPECT_EQ(general.types(),
+              (QStringList{PasteboardType::String, QStringLiteral("com.pelvaro.quatrel.transferable")}));
     EXPECT_EQ(engine->mimeData()->data(QStringLiteral("text/plain;charset=utf-8")), "one");
     EXPECT_EQ(general.localSerial(), serial);
     general.clearContents();
@@ -198,7 +206,8 @@ TEST(Pasteboard, DesktopClipboardRoundTrip)
     ASSERT_TRUE(general.writeImage(QImage(3, 2, QImage::Format_ARGB32)));
     EXPECT_EQ(general.stringForType(PasteboardType::String), QStringLiteral("copied"));
     EXPECT_EQ(general.readImage().size(), QSize(3, 2));
-    EXPECT_EQ(general.availableTypeFromArray({PasteboardType::PDF, PasteboardType::PNG, PasteboardType::String}),
-              PasteboardType::PNG);
+    EXPECT_EQ(
+        general.availableTypeFromArray({PasteboardType::PDF, PasteboardType::PNG, PasteboardType::String}),
+        PasteboardType::PNG);
     EXPECT_TRUE(general.availableTypeFromArray({PasteboardType::PDF}).isNull());
 }
