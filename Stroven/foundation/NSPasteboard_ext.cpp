@@ -2,10 +2,13 @@
 
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/NSString_ext.h"
+#include "Stroven/foundation/myfileinfo.h"
 #include "Stroven/foundation/myfiles.h"
+#include "platform/files/AtomicWrite.h"
 #include "platform/format/Format.h"
 #include "platform/values/Values.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QTextDocument>
@@ -213,6 +216,40 @@ QImage image(const Pasteboard& pasteboard)
 bool setImage(Pasteboard& pasteboard, const QImage& image)
 {
     return pasteboard.writeImage(image);
+}
+
+QImage thumbnail(const Pasteboard& pasteboard)
+{
+    static const QList<QPair<QString, QString>> sources{
+        {PasteboardType::PNG, QStringLiteral("png")},
+        {PasteboardType::TIFF, QStringLiteral("tiff")},
+        {PasteboardType::PDF, QStringLiteral("pdf")},
+        {PasteboardType::HTML, QStringLiteral("html")},
+        {QStringLiteral("Apple Web Archive pasteboard type"), QStringLiteral("webarchive")},
+        {PasteboardType::RTF, QStringLiteral("rtf")},
+    };
+    std::optional<QByteArray> bytes;
+    QString extension = QStringLiteral("txt");
+    for (const auto& [type, ext] : sources) {
+        if ((bytes = pasteboard.dataForType(type))) {
+            extension = ext;
+            break;
+        }
+    }
+    if (!bytes) {
+        if (const auto link = URLLink(pasteboard))
+            bytes = link->name()->toUtf8();
+        else if (const auto text = pasteboard.stringForType(PasteboardType::String))
+            bytes = text->toUtf8();
+        else
+            return QImage();
+    }
+    const QString path = mk_temp_fileext(extension);
+    if (path.isNull() || !platform::writeFileAtomically(path, *bytes))
+        return QImage();
+    const QImage image = file_thumbnail(path);
+    QFile::remove(path);
+    return image;
 }
 
 void dumpContent(const Pasteboard& pasteboard)

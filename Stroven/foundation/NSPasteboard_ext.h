@@ -79,6 +79,11 @@ void setAttributedString(platform::Pasteboard& pasteboard, const QTextDocument& 
 QImage image(const platform::Pasteboard& pasteboard);
 [[nodiscard]] bool setImage(platform::Pasteboard& pasteboard, const QImage& image);
 
+// A thumbnail of the content: the first of PNG, TIFF, PDF, HTML, web archive and RTF data, else a
+// link's title, else the plain text, written to a private temporary file for file_thumbnail, which
+// is removed again. Null when there is nothing to show.
+QImage thumbnail(const platform::Pasteboard& pasteboard);
+
 // For every type, its name and the size of its data; never the data, which may be private.
 void dumpContent(const platform::Pasteboard& pasteboard);
 

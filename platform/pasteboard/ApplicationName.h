@@ -1,6 +1,6 @@
 #pragma once
-// The display name of an application id: the Name of its .desktop file, looked for in
-// $XDG_DATA_HOME/applications and then in each $XDG_DATA_DIRS/applications.
+// The display name of an application id: the Name of the launchable .desktop file of that id, looked
+// for in $XDG_DATA_HOME/applications and then in each $XDG_DATA_DIRS/applications.
 
 #include <QString>
 

@@ -258,6 +258,22 @@ TEST(NSPasteboard_ext, TextStyledTextAndImages)
     EXPECT_EQ(image(drag).size(), QSize(4, 4));
 }
 
+TEST(NSPasteboard_ext, ThumbnailPicturesTheFirstContentThatCanBeShown)
+{
+    Pasteboard drag;
+    EXPECT_TRUE(thumbnail(drag).isNull());
+
+    drag.setStringForType(QStringLiteral("some text"), PasteboardType::String);
+    EXPECT_FALSE(thumbnail(drag).isNull()) << "text is shown through its file";
+
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(setImage(drag, picture));
+    const QImage shown = thumbnail(drag);
+    EXPECT_EQ(shown.size(), QSize(40, 20));
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
+}
+
 TEST(NSPasteboard_ext, DumpShowsTypesAndSizesNeverTheData)
 {
     Pasteboard drag;

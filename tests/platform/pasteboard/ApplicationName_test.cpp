@@ -32,13 +32,17 @@ TEST(ApplicationName, NameOfTheDesktopFileUserFolderFirst)
     writeDesktopFile(
         systemApps, QStringLiteral("org.example.Viewer"),
         "[Desktop Action New]\nName=New Window\n[Desktop Entry]\n# Name=Comment\nType=Application\n"
-        "Name[xx]=Other\nName = Viewer\n");
-    writeDesktopFile(systemApps, QStringLiteral("org.example.Both"), "[Desktop Entry]\nName=System\n");
-    writeDesktopFile(user, QStringLiteral("org.example.Both"), "[Desktop Entry]\nName=User\n");
+        "Name[xx]=Other\nName=Viewer\nExec=viewer %f\n");
+    writeDesktopFile(systemApps, QStringLiteral("org.example.Both"),
+                     "[Desktop Entry]\nType=Application\nName=System\nExec=s\n");
+    writeDesktopFile(user, QStringLiteral("org.example.Both"),
+                     "[Desktop Entry]\nType=Application\nName=User\nExec=u\n");
     writeDesktopFile(user, QStringLiteral("org.example.Removed"),
-                     "[Desktop Entry]\nName=Gone\nHidden=true\n");
-    writeDesktopFile(systemApps, QStringLiteral("org.example.Removed"), "[Desktop Entry]\nName=Still\n");
-    writeDesktopFile(system.path(), QStringLiteral("outside"), "[Desktop Entry]\nName=Outside\n");
+                     "[Desktop Entry]\nType=Application\nName=Gone\nExec=g\nHidden=true\n");
+    writeDesktopFile(systemApps, QStringLiteral("org.example.Removed"),
+                     "[Desktop Entry]\nType=Application\nName=Still\nExec=s\n");
+    writeDesktopFile(system.path(), QStringLiteral("outside"),
+                     "[Desktop Entry]\nType=Application\nName=Outside\nExec=o\n");
 
     EXPECT_EQ(applicationDisplayName(QStringLiteral("org.example.Viewer")), QStringLiteral("Viewer"));
     EXPECT_EQ(applicationDisplayName(QStringLiteral("org.example.Viewer.desktop")), QStringLiteral("Viewer"));
@@ -47,5 +51,7 @@ TEST(ApplicationName, NameOfTheDesktopFileUserFolderFirst)
     EXPECT_EQ(applicationDisplayName(QStringLiteral("com.apple.Safari")), std::nullopt);
     // Ids come from other programs: none of them leaves the applications folders.
     EXPECT_EQ(applicationDisplayName(QStringLiteral("../outside")), std::nullopt);
+    EXPECT_EQ(applicationDisplayName(QString(system.path() + QStringLiteral("/outside.desktop"))),
+              std::nullopt);
     EXPECT_EQ(applicationDisplayName(QString()), std::nullopt);
 }
