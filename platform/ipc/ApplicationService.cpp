@@ -328,7 +328,6 @@ ApplicationService::ApplicationService(const QString& serviceName, QObject* pare
 
 ApplicationService::~ApplicationService()
 {
-    d->disconnect();
     // Calls that were never answered get an error instead of waiting for their time-out.
     for (const Private::Pending& p : std::as_const(d->queue)) {
         if (p.call && p.call->isReplyRequired())
@@ -336,6 +335,7 @@ ApplicationService::~ApplicationService()
                 .send(p.call->createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NoServer"),
                                                QStringLiteral("the application is quitting")));
     }
+    d->disconnect();
 }
 
 QString ApplicationService::serviceName() const
@@ -381,7 +381,9 @@ bool ApplicationService::isClaimed() const
 void ApplicationService::setHandler(ApplicationRequestHandler* handler)
 {
     d->handler = handler;
-    d->flush();
+    // Not from here: a delegate sets itself while it is still being made.
+    QMetaObject::invokeMethod(
+        this, [this] { d->flush(); }, Qt::QueuedConnection);
 }
 
 ApplicationRequestHandler* ApplicationService::handler() const

@@ -51,7 +51,8 @@ public:
     Claim claim();
     bool isClaimed() const;
 
-    // nullptr detaches the handler; requests then wait again.
+    // nullptr detaches the handler; requests then wait again. What waits for a new handler is handed
+    // to it from the event loop.
     void setHandler(ApplicationRequestHandler* handler);
     ApplicationRequestHandler* handler() const;
     // Answers what waits, in order, and from now on every request at once.

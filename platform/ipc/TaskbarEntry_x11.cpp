@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstring>
@@ -50,7 +51,9 @@ void setWindowsShowInTaskbar(bool show)
     g_show = show;
     if (!onX11() || !qApp)
         return;
-    static ShowFilter* filter = nullptr;
+    static QPointer<ShowFilter> filter;
+    if (!filter && show)
+        return;
     if (!filter) {
         filter = new ShowFilter(qApp);
         qApp->installEventFilter(filter);

@@ -3,6 +3,7 @@
 
 #include "platform/ipc/IpcTestSupport.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
 
@@ -140,6 +141,8 @@ TEST_F(ApplicationServiceTest, RequestsWaitForDeliveryAndKeepTheirOrder)
     service->post({{Kind::Activate, {}, {}}});
     EXPECT_EQ(service->pendingCount(), 1);
     service->setHandler(&handler);
+    EXPECT_EQ(handler.requests.size(), 2) << "not while the handler is being set";
+    QCoreApplication::processEvents();
     EXPECT_EQ(handler.requests.size(), 3);
 }
 
