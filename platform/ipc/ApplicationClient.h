@@ -24,7 +24,7 @@ struct CallResult
 class ApplicationClient
 {
 public:
-    explicit ApplicationClient(const QString& serviceName, int timeoutMs = 10000);
+    explicit ApplicationClient(const QString& serviceName, int timeoutMs = 25000);
     ~ApplicationClient();
     ApplicationClient(const ApplicationClient&) = delete;
     ApplicationClient& operator=(const ApplicationClient&) = delete;
