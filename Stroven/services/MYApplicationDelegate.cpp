@@ -9,7 +9,7 @@
 #include "platform/events/MethodInvoker.h"
 #include "platform/format/Format.h"
 #include "platform/ipc/ApplicationService.h"
-#include "platform/ipc/DesktopEntry.h"
+#include "platform/ipc/DesktopIntegration.h"
 #include "platform/ipc/TaskbarEntry.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/values/Values.h"

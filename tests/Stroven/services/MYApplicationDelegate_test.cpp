@@ -5,7 +5,7 @@
 #include "platform/dialogs/FakeDialogEngine.h"
 #include "platform/ipc/ApplicationClient.h"
 #include "platform/ipc/ApplicationService.h"
-#include "platform/ipc/DesktopEntry.h"
+#include "platform/ipc/DesktopIntegration.h"
 #include "platform/plist/PropertyList.h"
 
 #include "platform/ipc/IpcTestSupport.h"

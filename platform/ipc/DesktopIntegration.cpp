@@ -1,4 +1,4 @@
-#include "platform/ipc/DesktopEntry.h"
+#include "platform/ipc/DesktopIntegration.h"
 
 #include "platform/bundle/Bundle.h"
 #include "platform/files/AtomicWrite.h"
