@@ -6,11 +6,13 @@ scripts/bootstrap
 build=${TESSIVAR_TEST_BUILD:-build/test}
 jobs=${TESSIVAR_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIVAR_SANITIZE=ON -DTESSIVAR_TESTS=ON >/dev/null
+# automoc misses Q_OBJECT sources added to an existing tree unless asked to rescan.
+find "$build" -maxdepth 3 -path "*_autogen/timestamp" -delete 2>/dev/null || true
 cmake --build "$build" -j "$jobs"
 # X11 tests need a display, D-Bus tests a session bus; both are private to this run.
 cd "$build"
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   dbus-run-session -- ctest --output-on-failure -j "$jobs" "$@" || status=$?
 # Root can replace device files by mistake (a temporary file renamed over /dev/full); catch it here.
 if [ ! -c /dev/full ]; then

@@ -1,0 +1,41 @@
+#pragma once
+// Read-only list helpers; every list answered is new. Collections given as arguments may be lists,
+// sets or maps (their values); nil counts as empty unless said otherwise.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace stroven::MyArray {
+
+QVariantList arrayWithSet(const QVariant& set);
+
+// Every element equal to the object goes.
+QVariantList arrayByRemovingObject(const QVariantList& self, const QVariant& object);
+// In order; an element is dropped when an equal one came before.
+QVariantList arrayWithUniqueValues(const QVariantList& self);
+// In order; an element is dropped when an earlier one had an equal value for the key. Elements
+// without a value for the key are all kept.
+QVariantList arrayWithUniqueValuesForKey(const QVariantList& self, const QString& key);
+// Stable sort on the key's values.
+QVariantList sortedArrayUsingKeyAscending(const QVariantList& self, const QString& key, bool ascending);
+QVariantList reversedArray(const QVariantList& self);
+// The receiver's elements the other lacks, then the other's elements the receiver lacks.
+QVariantList objectsNotInCommonToArray(const QVariantList& self, const QVariantList& other);
+// The elements both hold, each equal object once (a later one takes the earlier one's place).
+QVariantList objectsCommonToArray(const QVariantList& self, const QVariantList& other);
+// How many of the other's elements the receiver holds (repeats count each time).
+qint64 countObjectsCommonToArray(const QVariantList& self, const QVariantList& other);
+
+// The value at the key path with null markers dropped: nil for nil, the null object or an empty list.
+QVariant get(const QVariantList& self, const QString& keyPath);
+QVariant firstObject(const QVariantList& self);
+// The first n+1 elements, or all when there are fewer.
+QVariantList topObjects(const QVariantList& self, qint64 n);
+// NO for nil; YES for an empty collection.
+bool containsAllObjectIn(const QVariantList& self, const QVariant& collection);
+bool containsAnyObjectIn(const QVariantList& self, const QVariant& collection);
+// The elements' descriptions joined by the separator.
+QString join(const QVariantList& self, const QString& separator);
+
+} // namespace stroven::MyArray

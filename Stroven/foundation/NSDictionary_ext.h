@@ -1,0 +1,22 @@
+#pragma once
+// Map reads by key path and property-list loading and saving.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+namespace stroven::NSDictionary_ext {
+
+QVariant get(const QVariantMap& self, const QString& keyPath);
+// nil when there is no value; a list as it is; any other value as a one-element list.
+QVariant arrayForKeyPath(const QVariantMap& self, const QString& keyPath);
+
+// The property list of the file or data; nil when it cannot be read. The top level is not checked.
+QVariant dictionaryWithPlistFile(const QString& path);
+QVariant dictionaryWithPlistData(const QByteArray& data);
+
+// The receiver as an XML property list; a null QByteArray when it is not a valid property list.
+QByteArray plistData(const QVariantMap& self);
+
+} // namespace stroven::NSDictionary_ext

@@ -1,0 +1,48 @@
+#pragma once
+// Modal dialogs behind one engine: the widget backend shows them, the fake backend (tests) records them
+// and answers from a script. Texts are always shown literally: never as rich text, never as formats.
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform::dialogs {
+
+enum class AlertStyle { Informational, Warning, Critical };
+enum class Attention { Critical, Informational };
+
+struct DialogRequest
+{
+    AlertStyle style = AlertStyle::Warning;
+    QString title;             // the message in bold
+    QString informativeText;   // below it; may be empty
+    QStringList buttons;       // the first is the default button (Return presses it)
+    bool hasTextField = false; // a one-line, initially empty text field below the texts
+    QSize textFieldSize{300, 24};
+};
+
+struct DialogResponse
+{
+    int button = -1; // index into DialogRequest::buttons; -1 when closed otherwise
+    QString text;    // the text field's content
+};
+
+class DialogEngine
+{
+public:
+    virtual ~DialogEngine();
+
+    // Asks the desktop to draw the user's eye to the application.
+    virtual void requestUserAttention(Attention kind) = 0;
+    // Runs the dialog application-modal and returns when it is closed. GUI thread only.
+    virtual DialogResponse runModal(const DialogRequest& request) = 0;
+
+    // The process-wide engine: the widget backend, or the fake when TESSIVAR_DIALOGS is "fake".
+    static DialogEngine& instance();
+    // Replaces the process-wide engine (tests install a FakeDialogEngine).
+    static void setInstance(std::unique_ptr<DialogEngine> engine);
+};
+
+} // namespace platform::dialogs
