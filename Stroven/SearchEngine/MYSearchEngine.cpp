@@ -1,0 +1,194 @@
+#include "Stroven/SearchEngine/MYSearchEngine.h"
+
+#include "Stroven/SearchEngine/IndexInfoStore_p.h"
+#include "Stroven/foundation/NSString_ext.h"
+
+#include "platform/format/Format.h"
+#include "platform/fulltext/FullTextIndex.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSearchEngine, "stroven.searchengine", QtInfoMsg)
+
+namespace stroven {
+
+namespace {
+
+const QLatin1String kKeyPrefix("mysearchengine://internal/path?u=");
+
+QUrl decodeKeyText(const QString& text)
+{
+    if (!text.startsWith(kKeyPrefix))
+        return QUrl(text);
+    const auto decoded = NSString_ext::decodeURL(text.mid(kKeyPrefix.size()));
+    return decoded ? QUrl(*decoded) : QUrl();
+}
+
+// The folder is made readable by the user only, as the index holds window texts.
+void ensureFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return;
+    if (!QDir().mkpath(path))
+        throw std::runtime_error(QString(QStringLiteral("unable to create dir ") + path).toStdString());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The modification date of what is at the path; invalid when nothing is there.
+QDateTime modificationDate(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.lastModified().toUTC() : QDateTime();
+}
+
+bool sameDate(const std::optional<QDateTime>& recorded, const QDateTime& date)
+{
+    return recorded && recorded->isValid() && recorded->toMSecsSinceEpoch() == date.toMSecsSinceEpoch();
+}
+
+} // namespace
+
+MYSearchEngine::MYSearchEngine(const QString& indexPath, QObject* parent)
+    : QObject(parent), m_indexPath(indexPath), m_index(std::make_unique<platform::FullTextIndex>())
+{
+    ensureFolder(m_indexPath);
+    // A file that is not an index of ours is left as it is, and the engine stays closed.
+    if (!m_index->open(QDir(m_indexPath).filePath(QStringLiteral("index.data"))))
+        m_index.reset();
+}
+
+MYSearchEngine::~MYSearchEngine()
+{
+    close();
+}
+
+bool MYSearchEngine::isOpen() const
+{
+    return m_index != nullptr;
+}
+
+detail::IndexInfoStore& MYSearchEngine::info()
+{
+    if (!m_info)
+        m_info = std::make_unique<detail::IndexInfoStore>(
+            QDir(m_indexPath).filePath(QStringLiteral("index.sqlite")));
+    return *m_info;
+}
+
+void MYSearchEngine::addURLToIndex(const QUrl& url)
+{
+    // Only a file URL names something on this disk; another URL's path is no file of its document.
+    if (!m_index || !url.isLocalFile())
+        return;
+    const QString key = encodeURL(url);
+    const QString path = url.toLocalFile();
+    const QDateTime mdate = modificationDate(path);
+    if (!mdate.isValid())
+        return;
+    if (sameDate(info().cdateForKey(key), mdate))
+        return;
+
+    // The text with its own line breaks: the extractor's escaped form would glue words together.
+    const auto text = m_extractor.plainTextOfFileAtPath(path);
+    bool written = true;
+    if (text)
+        written = m_index->setDocument(key, *text);
+    else if (!QFileInfo(path).isDir())
+        written = m_index->removeDocument(key); // a file without text replaces its earlier version by none
+    // Recorded also when a folder gave no text, so it is not tried again until it changes; not when the
+    // index could not take the text, so the next add tries again.
+    if (written)
+        info().setCdateForKey(key, mdate);
+}
+
+void MYSearchEngine::addURLsToIndex(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls)
+        addURLToIndex(url);
+}
+
+void MYSearchEngine::addStringToIndexWithURL(const QString& text, const QUrl& url)
+{
+    if (!m_index)
+        return;
+    const QString key = encodeURL(url);
+    if (m_index->setDocument(key, text))
+        info().setCdateForKey(key, QDateTime::currentDateTimeUtc());
+}
+
+void MYSearchEngine::removeURLFromIndex(const QUrl& url)
+{
+    if (!m_index)
+        return;
+    const QString key = encodeURL(url);
+    // By key even when the bookkeeping has no row, so a document can never outlive its row and keep
+    // producing hits.
+    if (!m_index->removeDocument(key))
+        return;
+    info().removeKey(key);
+}
+
+void MYSearchEngine::flush()
+{
+    if (!m_index)
+        return;
+    if (!m_index->flush())
+        qCWarning(lcSearchEngine, "%s", qUtf8Printable(m_index->lastError()));
+    saveContentIndex();
+}
+
+void MYSearchEngine::close()
+{
+    if (!m_index)
+        return;
+    flush();
+    m_index->close();
+    m_index.reset();
+    m_info.reset();
+}
+
+void MYSearchEngine::saveContentIndex()
+{
+    if (!m_info || !m_info->hasChanges())
+        return;
+    QString error, userInfo;
+    if (!m_info->save(&error, &userInfo))
+        qCWarning(
+            lcSearchEngine, "%s",
+            qUtf8Printable(platform::format(QStringLiteral("Unresolved error %@, %@"), {error, userInfo})));
+}
+
+void MYSearchEngine::fulltextSearchWithQueryDelegate(const QString& query, QObject* delegate)
+{
+    if (!m_index)
+        return;
+    const platform::FullTextSearchResult result = m_index->search(query, kMaxHits, kSearchTimeLimit);
+    QList<MYFoundItem> items;
+    items.reserve(result.hits.size());
+    for (const platform::FullTextHit& hit : result.hits)
+        items.append(MYFoundItem(decodeKeyText(hit.key), float(hit.score)));
+    if (auto* receiver = dynamic_cast<MYFileSearchDelegate*>(delegate))
+        receiver->fileSearchReturnedResult(this, items);
+}
+
+QString MYSearchEngine::encodeURL(const QUrl& url)
+{
+    QString text = NSString_ext::stringURLEncoded(url.toString(QUrl::FullyEncoded));
+    text.replace(QLatin1Char('/'), QLatin1String("%2f"));
+    text.replace(QLatin1Char(':'), QLatin1String("%3a"));
+    return kKeyPrefix + text;
+}
+
+QUrl MYSearchEngine::decodeURL(const QUrl& url)
+{
+    const QString text = url.toString(QUrl::FullyEncoded);
+    return text.startsWith(kKeyPrefix) ? decodeKeyText(text) : url;
+}
+
+} // namespace stroven
