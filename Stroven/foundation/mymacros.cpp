@@ -115,10 +115,11 @@ QString mk_uuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-int mk_partition_key(const QString& recordId)
+QString mk_partition_key(const QVariant& object)
 {
-    if (recordId.isNull())
-        return 0;
+    if (platform::isNilOrNull(object))
+        return QStringLiteral("p0");
+    const QString recordId = platform::description(object);
     // FNV-1a (32 bit) over the UTF-16 code units, low byte first: fixed by definition, unlike qHash
     // (seeded per process) or std::hash (free to change between releases).
     quint32 hash = 2166136261u;
@@ -127,7 +128,7 @@ int mk_partition_key(const QString& recordId)
         hash = (hash ^ quint32(unit & 0xff)) * 16777619u;
         hash = (hash ^ quint32(unit >> 8)) * 16777619u;
     }
-    return int(hash % 10u);
+    return QStringLiteral("p") + QString::number(hash % 10u);
 }
 
 namespace {

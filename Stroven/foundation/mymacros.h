@@ -33,9 +33,9 @@ QVariant v(const QVariant& value, const QVariant& fallback);
 
 // 36 upper-case hexadecimal digits and hyphens, 8-4-4-4-12.
 QString mk_uuid();
-// 0 to 9, the same for the same text in every run and release (entry images are found by it).
-// A null text gives 0. Callers name the folder "p" followed by the key.
-int mk_partition_key(const QString& recordId);
+// "p0" to "p9", the same for the same text in every run and release (entry images are found by it).
+// nil and the null object give "p0".
+QString mk_partition_key(const QVariant& object);
 
 // LDML patterns in the user's locale and time zone.
 QString todays_date(const QString& pattern);

@@ -20,9 +20,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     const QFileInfo info(path);
     if (info.isDir())
         return fail(error, QStringLiteral("%1 is a folder").arg(path));
+    // Unbuffered: a short write (a full disk, the file-size limit) shows in write()'s count; through
+    // the buffer it would be dropped silently at close.
     if (info.exists() && !info.isFile()) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(error, file.errorString());
         if (file.write(bytes) != bytes.size() || !file.flush())
             return fail(error, file.errorString());
@@ -30,7 +32,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         return file.error() == QFileDevice::NoError || fail(error, file.errorString());
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(error, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString text = file.errorString();

@@ -1,6 +1,7 @@
 #include "Stroven/foundation/mymacros.h"
 
 #include "support/LogCapture.h"
+#include "platform/values/Values.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -103,12 +104,13 @@ TEST(mymacros, UuidsAndStablePartitionKeys)
     EXPECT_NE(a, b);
 
     // Fixed values: images stored under one key must be found under it in every later run.
-    EXPECT_EQ(mk_partition_key(QString()), 0);
-    EXPECT_EQ(mk_partition_key(S("")), 1);
-    EXPECT_EQ(mk_partition_key(S("A")), 6);
-    EXPECT_EQ(mk_partition_key(S("recid")), 4);
-    EXPECT_EQ(mk_partition_key(S("6F9619FF-8B86-D011-B42D-00C04FC964FF")), 9);
-    EXPECT_EQ(mk_partition_key(S("3B241101-E2BB-4255-8CAF-4136C566A962")), 4);
+    EXPECT_EQ(mk_partition_key(QVariant()), S("p0"));
+    EXPECT_EQ(mk_partition_key(platform::nullObject()), S("p0"));
+    EXPECT_EQ(mk_partition_key(S("")), S("p1"));
+    EXPECT_EQ(mk_partition_key(S("A")), S("p6"));
+    EXPECT_EQ(mk_partition_key(S("recid")), S("p4"));
+    EXPECT_EQ(mk_partition_key(S("6F9619FF-8B86-D011-B42D-00C04FC964FF")), S("p9"));
+    EXPECT_EQ(mk_partition_key(S("3B241101-E2BB-4255-8CAF-4136C566A962")), S("p4"));
     EXPECT_EQ(mk_partition_key(S("\xc3\x9c"
                                  "n"
                                  "\xc3\xaf"
@@ -119,7 +121,7 @@ TEST(mymacros, UuidsAndStablePartitionKeys)
                                  " "
                                  "\xe6\x97\xa5"
                                  "\xe6\x9c\xac")),
-              7);
+              S("p7"));
 }
 
 TEST(mymacros, DatesThroughLdmlPatterns)
