@@ -2,6 +2,7 @@
 
 #include "Stroven/SearchEngine/IndexInfoStore_p.h"
 #include "Stroven/foundation/NSString_ext.h"
+#include "Stroven/foundation/myfiles.h"
 
 #include "platform/format/Format.h"
 #include "platform/fulltext/FullTextIndex.h"
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-
-#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcSearchEngine, "stroven.searchengine", QtInfoMsg)
 
@@ -30,14 +29,14 @@ QUrl decodeKeyText(const QString& text)
     return decoded ? QUrl(*decoded) : QUrl();
 }
 
-// The folder is made readable by the user only, as the index holds window texts.
-void ensureFolder(const QString& path)
+// A folder made here is readable by the user only, as the index holds window texts.
+QString ensureFolder(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        return;
-    if (!QDir().mkpath(path))
-        throw std::runtime_error(QString(QStringLiteral("unable to create dir ") + path).toStdString());
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const bool existed = dir_exists(path);
+    const QString folder = ensure_dir_exists(path);
+    if (!existed)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
 }
 
 // The modification date of what is at the path; invalid when nothing is there.
@@ -55,9 +54,9 @@ bool sameDate(const std::optional<QDateTime>& recorded, const QDateTime& date)
 } // namespace
 
 MYSearchEngine::MYSearchEngine(const QString& indexPath, QObject* parent)
-    : QObject(parent), m_indexPath(indexPath), m_index(std::make_unique<platform::FullTextIndex>())
+    : QObject(parent), m_indexPath(ensureFolder(indexPath)),
+      m_index(std::make_unique<platform::FullTextIndex>())
 {
-    ensureFolder(m_indexPath);
     // A file that is not an index of ours is left as it is, and the engine stays closed.
     if (!m_index->open(QDir(m_indexPath).filePath(QStringLiteral("index.data"))))
         m_index.reset();

@@ -36,7 +36,7 @@ public:
     static constexpr double kSearchTimeLimit = 5.0; // seconds
 
     // Opens "index.data" in the folder, or makes the folder (with its parents) and a new index there.
-    // Raises what ensure_dir_exists raises when the folder cannot be made. The bookkeeping store is
+    // Raises DirectoryError (ensure_dir_exists) when the folder cannot be made. The bookkeeping store is
     // opened on its first use.
     explicit MYSearchEngine(const QString& indexPath, QObject* parent = nullptr);
     // Closes.

@@ -3,6 +3,8 @@
 #include "SearchFixtures.h"
 #include "support/LogCapture.h"
 
+#include "Stroven/foundation/DirectoryError.h"
+
 #include "platform/fulltext/FullTextIndex.h"
 
 #include <QDateTime>
@@ -13,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <sys/stat.h>
 
 using stroven::MYFoundItem;
@@ -357,7 +358,7 @@ TEST_F(MYSearchEngineTest, ACorruptIndexIsLeftAloneAndEveryOperationDoesNothing)
 TEST_F(MYSearchEngineTest, AFolderThatCannotBeMadeRaises)
 {
     writeFile(path("plain-file"), "x");
-    EXPECT_THROW(MYSearchEngine(path("plain-file/.fulltext")), std::runtime_error);
+    EXPECT_THROW(MYSearchEngine(path("plain-file/.fulltext")), stroven::DirectoryError);
 }
 
 TEST_F(MYSearchEngineTest, IndexFilesAreTheUsersOnly)
