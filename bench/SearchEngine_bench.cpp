@@ -176,41 +176,47 @@ QString query(int which)
 
 const char* const kQueryNames[] = {"two common words", "two rarer words"};
 
-void BM_EngineSearch(benchmark::State& state)
+// Steps the MATCH on the bare table to its end, reading rowid and score only.
+int rawMatch(sqlite3_stmt* stmt, const QByteArray& match)
+{
+    sqlite3_bind_text(stmt, 1, match.constData(), int(match.size()), SQLITE_STATIC);
+    int hits = 0;
+    for (; sqlite3_step(stmt) == SQLITE_ROW; ++hits) {
+        benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
+        benchmark::DoNotOptimize(sqlite3_column_double(stmt, 1));
+    }
+    sqlite3_reset(stmt);
+    return hits;
+}
+
+// engine:1 is the engine's search, hits decoded and handed to a delegate; engine:0 the same query's
+// MATCH on the bare table.
+void BM_Search(benchmark::State& state)
 {
     SearchData& data = SearchData::shared();
     const QString q = query(int(state.range(0)));
     state.SetLabel(kQueryNames[state.range(0)]);
-    CountingDelegate delegate;
-    for (auto _ : state)
-        data.engine.fulltextSearchWithQueryDelegate(q, &delegate);
-    state.counters["hits"] = double(delegate.hits);
-}
-BENCHMARK(BM_EngineSearch)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-
-// The same query's MATCH on the bare table: rowid and score only.
-void BM_RawMatch(benchmark::State& state)
-{
-    SearchData& data = SearchData::shared();
-    const QByteArray match = platform::fullTextMatchExpression(query(int(state.range(0)))).toUtf8();
-    state.SetLabel(kQueryNames[state.range(0)]);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(data.raw, "SELECT rowid, -rank FROM ft WHERE ft MATCH ?1 ORDER BY rank LIMIT 1000", -1,
-                       &stmt, nullptr);
-    int hits = 0;
-    for (auto _ : state) {
-        sqlite3_bind_text(stmt, 1, match.constData(), int(match.size()), SQLITE_STATIC);
-        hits = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int64(stmt, 0));
-            ++hits;
-        }
-        sqlite3_reset(stmt);
+    double hits = 0;
+    if (state.range(1) == 1) {
+        CountingDelegate delegate;
+        for (auto _ : state)
+            data.engine.fulltextSearchWithQueryDelegate(q, &delegate);
+        hits = double(delegate.hits);
+    } else {
+        const QByteArray match = platform::fullTextMatchExpression(q).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(data.raw, "SELECT rowid, -rank FROM ft WHERE ft MATCH ?1 ORDER BY rank LIMIT 1000",
+                           -1, &stmt, nullptr);
+        for (auto _ : state)
+            hits = rawMatch(stmt, match);
+        sqlite3_finalize(stmt);
     }
-    sqlite3_finalize(stmt);
     state.counters["hits"] = hits;
 }
-BENCHMARK(BM_RawMatch)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Search)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"query", "engine"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

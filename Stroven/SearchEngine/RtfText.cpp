@@ -149,17 +149,6 @@ private:
         m_bytes.clear();
     }
 
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     void controlSequence()
     {
         if (m_pos >= m_in.size())
@@ -197,14 +186,14 @@ private:
     {
         switch (c) {
         case '\'': {
-            const int high = m_pos < m_in.size() ? hexValue(m_in[m_pos]) : -1;
-            const int low = high >= 0 && m_pos + 1 < m_in.size() ? hexValue(m_in[m_pos + 1]) : -1;
-            if (low < 0)
+            if (m_pos + 1 >= m_in.size() || !std::isxdigit(uchar(m_in[m_pos])) ||
+                !std::isxdigit(uchar(m_in[m_pos + 1])))
                 return;
+            const QByteArray byte = QByteArray::fromHex(m_in.mid(m_pos, 2));
             m_pos += 2;
             if (consumeFallback() || m_state.skip)
                 return;
-            m_bytes.append(char(high << 4 | low));
+            m_bytes.append(byte);
             return;
         }
         case '*':
