@@ -1,0 +1,214 @@
+#include "platform/scripting/Script.h"
+
+#include "platform/scripting/DescriptorConversion.h"
+#include "platform/scripting/DescriptorTesting.h"
+
+#include <QElapsedTimer>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace platform::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+ScriptOptions withBudget(std::chrono::milliseconds budget)
+{
+    ScriptOptions options;
+    options.budget = budget;
+    return options;
+}
+
+Descriptor call(Script& script, const char* name, std::initializer_list<Descriptor> args, ScriptError* error = nullptr)
+{
+    return script.executeAppleEvent(subroutineEvent(QString::fromUtf8(name), listOf(args)), error);
+}
+
+} // namespace
+
+TEST(Script, ScriptValuesToDescriptors)
+{
+    struct Case {
+        const char* source;
+        Descriptor expected;
+    } cases[] = {
+        {"2", Descriptor::int32(2)},
+        {"-2147483648", Descriptor::int32(-2147483647 - 1)},
+        {"2147483648", Descriptor::real(2147483648.0)},
+        {"2.5", Descriptor::real(2.5)},
+        {"true", Descriptor::boolean(true)},
+        {"'x'", text("x")},
+        {"null", Descriptor::nullDescriptor()},
+        {"undefined", Descriptor()},
+        {"new Date(Date.UTC(2001, 0, 1, 0, 0, 0, 750))", Descriptor::longDateTime(3061152000)},
+        {"new Date(NaN)", Descriptor::nullDescriptor()},
+        {"[1, 'a', [true]]", listOf({Descriptor::int32(1), text("a"), listOf({Descriptor::boolean(true)})})},
+        // Unconvertible items keep their place, so record labels stay paired with their values.
+        {"[undefined, function () {}, 1]",
+         listOf({Descriptor::nullDescriptor(), Descriptor::nullDescriptor(), Descriptor::int32(1)})},
+        {"({ B: 1, a: { c: 'd' } })", userRecord({text("B"), Descriptor::int32(1), text("a"), userRecord({text("c"), text("d")})})},
+        {"({ f: function () {}, n: 2 })", userRecord({text("f"), Descriptor::nullDescriptor(), text("n"), Descriptor::int32(2)})},
+        {"(function () {})", Descriptor::nullDescriptor()},
+        {"new Error('e')", Descriptor::nullDescriptor()},
+        {"/re/", Descriptor::nullDescriptor()},
+        // A cycle closes with null where it comes back.
+        {"(function () { var a = { n: 1 }; a.self = a; a.list = [a]; return a; })()",
+         userRecord({text("n"), Descriptor::int32(1), text("self"), Descriptor::nullDescriptor(), text("list"),
+                     listOf({Descriptor::nullDescriptor()})})},
+    };
+    for (const auto& c : cases) {
+        Script script(QString::fromUtf8(c.source));
+        ScriptError error;
+        EXPECT_EQ(script.execute(&error), c.expected) << c.source;
+        EXPECT_FALSE(error.isError()) << c.source << ": " << qPrintable(error.message);
+    }
+}
+
+TEST(Script, HugeResultsAreCutShort)
+{
+    // 2^60 paths through shared objects, and a list of a billion holes: both end.
+    for (const char* source : {"(function () { var o = {}; for (var i = 0; i < 60; i++) o = { a: o, b: o }; return o; })()",
+                               "new Array(1000000000)"}) {
+        Script script(QString::fromUtf8(source));
+        EXPECT_TRUE(script.execute().isValid()) << source;
+    }
+}
+
+TEST(Script, DescriptorsToScriptValues)
+{
+    Script script(QStringLiteral(
+        "function show(x) {"
+        "  if (x instanceof Date) return 'date:' + x.toISOString();"
+        "  return typeof x + ':' + JSON.stringify(x);"
+        "}"));
+    Descriptor withProperty = userRecord({text("k"), Descriptor::int32(1)});
+    withProperty.setDescriptorForKeyword(text("n"), descType("pnam"));
+    struct Case {
+        const char* what;
+        Descriptor argument;
+        const char* shown;
+    } cases[] = {
+        {"text", text("a\"b"), "string:\"a\\\"b\""},
+        {"integer", Descriptor::int32(-3), "number:-3"},
+        {"short", Descriptor::int16(4), "number:4"},
+        {"boolean", Descriptor::falseValue(), "boolean:false"},
+        {"real", Descriptor::real(0.5), "number:0.5"},
+        {"list", listOf({Descriptor::int32(1), text("a")}), "object:[1,\"a\"]"},
+        {"record", withProperty, "object:{\"k\":1,\"pnam\":\"n\"}"},
+        {"date", Descriptor::longDateTime(3061152000), "date:2001-01-01T00:00:00.000Z"},
+        {"null", Descriptor::nullDescriptor(), "object:null"},
+        {"alias", Descriptor::alias(QStringLiteral("/tmp/x")), "string:\"/tmp/x\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(call(script, "show", {c.argument}), text(c.shown)) << c.what;
+    // No argument at all is undefined.
+    EXPECT_EQ(call(script, "show", {}), text("undefined:undefined"));
+}
+
+TEST(Script, HandlerIsFoundWithoutRegardToCaseAndGetsOneRecord)
+{
+    Script script(QStringLiteral("function Current_Path(rec) {"
+                                 "  return { CURRENT_PATH: rec.FOLDER + '/' + rec.NAME, COUNT: rec.COUNT + 1 };"
+                                 "}"
+                                 "function pick() { return 'exact'; }"
+                                 "function PICK() { return 'other'; }"
+                                 "var notAHandler = 3;"));
+    const Descriptor argument = userRecord({text("FOLDER"), text("/home/u"), text("NAME"), text("n.txt"),
+                                            text("COUNT"), Descriptor::int32(2)});
+    ScriptError error;
+    const Descriptor result = call(script, "CURRENT_path", {argument}, &error);
+    EXPECT_FALSE(error.isError()) << qPrintable(error.message);
+    EXPECT_EQ(mapFromDescriptor(result), (QVariantMap{{QStringLiteral("CURRENT_PATH"), QStringLiteral("/home/u/n.txt")},
+                                                      {QStringLiteral("COUNT"), 3}}));
+    // The event carries the lower-cased name, which an exact lower-case handler answers first.
+    EXPECT_EQ(subroutineEvent(QStringLiteral("Open_PATH"), Descriptor()).descriptorForKeyword(desc::SubroutineName),
+              text("open_path"));
+    EXPECT_EQ(call(script, "Pick", {}), text("exact"));
+
+    // Neither a variable nor one of the engine's own functions is a handler.
+    for (const char* name : {"notAHandler", "escape", "host", "missing"}) {
+        error = {};
+        EXPECT_FALSE(call(script, name, {}, &error).isValid()) << name;
+        EXPECT_EQ(error.number, ScriptError::HandlerNotFound) << name;
+    }
+}
+
+TEST(Script, ScriptThatDoesNotLoadAnswersNothing)
+{
+    struct Case {
+        const char* source;
+        int number;
+    } cases[] = {
+        {"function open_path( {", ScriptError::SyntaxError},
+        {"function open_path() { return 1; }\nthrow new TypeError('at load');", ScriptError::RuntimeError},
+        {"function open_path() { return 1; }\nthrow 5;", ScriptError::RuntimeError},
+    };
+    for (const auto& c : cases) {
+        Script script(QString::fromUtf8(c.source));
+        ScriptError error;
+        EXPECT_FALSE(script.compile(&error)) << c.source;
+        EXPECT_EQ(error.number, c.number) << c.source;
+        error = {};
+        EXPECT_FALSE(call(script, "open_path", {}, &error).isValid()) << c.source;
+        EXPECT_EQ(error.number, c.number) << c.source;
+        EXPECT_FALSE(script.isCompiled());
+    }
+
+    ScriptError error;
+    EXPECT_EQ(Script::fromFile(QStringLiteral("/nonexistent/plugin.js"), &error), nullptr);
+    EXPECT_EQ(error.number, ScriptError::CannotRead);
+}
+
+TEST(Script, HandlerFailuresAnswerNothing)
+{
+    Script script(QStringLiteral("function fails() { throw 5; }"
+                                 "function breaks() { return undefinedName.x; }"
+                                 "function nothing() {}"
+                                 "function ok() { return 'ok'; }"));
+    ScriptError error;
+    EXPECT_FALSE(call(script, "fails", {}, &error).isValid());
+    EXPECT_EQ(error.number, ScriptError::RuntimeError);
+    EXPECT_EQ(error.message, QStringLiteral("5"));
+    EXPECT_FALSE(call(script, "breaks", {}, &error).isValid());
+    EXPECT_EQ(error.number, ScriptError::RuntimeError);
+    EXPECT_TRUE(error.message.contains(QStringLiteral("ReferenceError"))) << qPrintable(error.message);
+    // No result is not an error.
+    EXPECT_FALSE(call(script, "nothing", {}, &error).isValid());
+    EXPECT_FALSE(error.isError());
+    // A failure leaves the script usable.
+    EXPECT_EQ(call(script, "ok", {}, &error), text("ok"));
+    // Only subroutine calls are understood.
+    EXPECT_FALSE(script.executeAppleEvent(Descriptor::appleEvent(descType("core"), descType("getd")), &error).isValid());
+    EXPECT_EQ(error.number, ScriptError::HandlerNotFound);
+}
+
+TEST(Script, HungScriptIsInterruptedWithinTheBudget)
+{
+    Script script(QStringLiteral("var calls = 0;"
+                                 "function hang() { calls++; for (;;) {} }"
+                                 "function hangCaught() { try { for (;;) {} } catch (e) { return 'escaped'; } }"
+                                 "function hangInGetter() { return { get x() { for (;;) {} } }; }"
+                                 "function count() { return calls; }"),
+                  QString(), withBudget(300ms));
+    // The result's getters run on the same budget.
+    for (const char* name : {"hang", "hangCaught", "hangInGetter"}) {
+        QElapsedTimer timer;
+        timer.start();
+        ScriptError error;
+        EXPECT_FALSE(call(script, name, {}, &error).isValid()) << name;
+        EXPECT_EQ(error.number, ScriptError::TimedOut) << name;
+        // Generous bound: the point is that the call ends, near its budget.
+        EXPECT_LT(timer.elapsed(), 5000) << name;
+        EXPECT_GE(timer.elapsed(), 250) << name;
+    }
+    // The interruption is reset after the call: the engine runs again, with its state.
+    EXPECT_EQ(call(script, "count", {}), Descriptor::int32(1));
+
+    // A top level that never ends does not load.
+    Script hungAtLoad(QStringLiteral("function open_path() { return 1; } for (;;) {}"), QString(), withBudget(200ms));
+    ScriptError error;
+    EXPECT_FALSE(hungAtLoad.compile(&error));
+    EXPECT_EQ(error.number, ScriptError::TimedOut);
+}
