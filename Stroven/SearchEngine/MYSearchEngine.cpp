@@ -1,17 +1,23 @@
 #include "Stroven/SearchEngine/MYSearchEngine.h"
 
-#include "Stroven/SearchEngine/IndexInfoStore_p.h"
 #include "Stroven/foundation/NSString_ext.h"
 #include "Stroven/foundation/myfiles.h"
+#include "Stroven/foundation/mymacros_cocoa.h"
 
 #include "platform/format/Format.h"
 #include "platform/fulltext/FullTextIndex.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ObjectContext.h"
+#include "platform/store/SqliteStore.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcSearchEngine, "stroven.searchengine", QtInfoMsg)
 
@@ -46,9 +52,23 @@ QDateTime modificationDate(const QString& path)
     return info.exists() ? info.lastModified().toUTC() : QDateTime();
 }
 
-bool sameDate(const std::optional<QDateTime>& recorded, const QDateTime& date)
+const QString kIndexInfo = QStringLiteral("IndexInfo");
+const QString kDataUrl = QStringLiteral("data_url");
+const QString kCdate = QStringLiteral("cdate");
+
+// The store keeps dates to the millisecond.
+bool sameDate(const QVariant& recorded, const QDateTime& date)
 {
-    return recorded && recorded->isValid() && recorded->toMSecsSinceEpoch() == date.toMSecsSinceEpoch();
+    return recorded.typeId() == QMetaType::QDateTime &&
+           recorded.toDateTime().toMSecsSinceEpoch() == date.toMSecsSinceEpoch();
+}
+
+// Made here, not by SQLite, so that it is never readable by others; an existing file is left as it is.
+void createPrivateFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace
@@ -72,12 +92,57 @@ bool MYSearchEngine::isOpen() const
     return m_index != nullptr;
 }
 
-detail::IndexInfoStore& MYSearchEngine::info()
+std::shared_ptr<const platform::Model> MYSearchEngine::managedObjectModel()
 {
-    if (!m_info)
-        m_info = std::make_unique<detail::IndexInfoStore>(
-            QDir(m_indexPath).filePath(QStringLiteral("index.sqlite")));
-    return *m_info;
+    static const std::shared_ptr<const platform::Model> model = [] {
+        auto m = std::make_shared<platform::Model>(QStringLiteral("SearchEngine"), 1);
+        m->addEntity(kIndexInfo)
+            .addAttribute(kDataUrl, platform::AttributeType::String, {}, platform::Indexed)
+            .addAttribute(kCdate, platform::AttributeType::Date);
+        return std::shared_ptr<const platform::Model>(std::move(m));
+    }();
+    return model;
+}
+
+platform::ObjectContext* MYSearchEngine::managedObjectContext()
+{
+    if (!m_context && m_index) {
+        m_context = std::make_unique<platform::ObjectContext>(managedObjectModel());
+        const QString path = QDir(m_indexPath).filePath(QStringLiteral("index.sqlite"));
+        createPrivateFile(path);
+        QString error;
+        if (auto store = platform::SqliteStore::open(path, managedObjectModel(), &error))
+            (void)m_context->setPersistentStore(std::move(store));
+        else
+            MYDisplayError(error);
+    }
+    return m_context.get();
+}
+
+platform::PersistentStore* MYSearchEngine::persistentStoreCoordinator()
+{
+    platform::ObjectContext* context = managedObjectContext();
+    return context ? context->persistentStore() : nullptr;
+}
+
+platform::ManagedObject* MYSearchEngine::indexInfoForURLCreate(const QString& key, bool create)
+{
+    platform::ObjectContext* context = managedObjectContext();
+    if (!context)
+        return nullptr;
+    platform::FetchRequest request;
+    request.entityName = kIndexInfo;
+    request.predicate = platform::Predicate::comparison(kDataUrl, platform::Predicate::Operator::Equal, key);
+    request.fetchLimit = 1;
+    const auto found = context->executeFetchRequest(request);
+    if (found && !found->isEmpty())
+        return found->first();
+    if (!create)
+        return nullptr;
+    platform::ManagedObject* row = context->insertNewObject(kIndexInfo);
+    if (row)
+        row->setValueForKey(kDataUrl, key);
+    return row;
 }
 
 void MYSearchEngine::addURLToIndex(const QUrl& url)
@@ -90,7 +155,8 @@ void MYSearchEngine::addURLToIndex(const QUrl& url)
     const QDateTime mdate = modificationDate(path);
     if (!mdate.isValid())
         return;
-    if (sameDate(info().cdateForKey(key), mdate))
+    platform::ManagedObject* row = indexInfoForURLCreate(key, true);
+    if (row && sameDate(row->valueForKey(kCdate), mdate))
         return;
 
     // The text with its own line breaks: the extractor's escaped form would glue words together.
@@ -102,8 +168,8 @@ void MYSearchEngine::addURLToIndex(const QUrl& url)
         written = m_index->removeDocument(key); // a file without text replaces its earlier version by none
     // Recorded also when a folder gave no text, so it is not tried again until it changes; not when the
     // index could not take the text, so the next add tries again.
-    if (written)
-        info().setCdateForKey(key, mdate);
+    if (written && row)
+        row->setValueForKey(kCdate, mdate);
 }
 
 void MYSearchEngine::addURLsToIndex(const QList<QUrl>& urls)
@@ -117,8 +183,10 @@ void MYSearchEngine::addStringToIndexWithURL(const QString& text, const QUrl& ur
     if (!m_index)
         return;
     const QString key = encodeURL(url);
-    if (m_index->setDocument(key, text))
-        info().setCdateForKey(key, QDateTime::currentDateTimeUtc());
+    if (!m_index->setDocument(key, text))
+        return;
+    if (platform::ManagedObject* row = indexInfoForURLCreate(key, true))
+        row->setValueForKey(kCdate, QDateTime::currentDateTimeUtc());
 }
 
 void MYSearchEngine::removeURLFromIndex(const QUrl& url)
@@ -130,7 +198,8 @@ void MYSearchEngine::removeURLFromIndex(const QUrl& url)
     // producing hits.
     if (!m_index->removeDocument(key))
         return;
-    info().removeKey(key);
+    if (platform::ManagedObject* row = indexInfoForURLCreate(key, false))
+        m_context->deleteObject(row);
 }
 
 void MYSearchEngine::flush()
@@ -149,18 +218,21 @@ void MYSearchEngine::close()
     flush();
     m_index->close();
     m_index.reset();
-    m_info.reset();
+    m_context.reset();
 }
 
 void MYSearchEngine::saveContentIndex()
 {
-    if (!m_info || !m_info->hasChanges())
+    if (!m_context || !m_context->hasChanges())
         return;
-    QString error, userInfo;
-    if (!m_info->save(&error, &userInfo))
+    QString error;
+    if (!m_context->save(&error)) {
+        const QVariantMap userInfo{
+            {QStringLiteral("NSFilePath"), QDir(m_indexPath).filePath(QStringLiteral("index.sqlite"))}};
         qCWarning(
             lcSearchEngine, "%s",
             qUtf8Printable(platform::format(QStringLiteral("Unresolved error %@, %@"), {error, userInfo})));
+    }
 }
 
 void MYSearchEngine::fulltextSearchWithQueryDelegate(const QString& query, QObject* delegate)

@@ -20,13 +20,13 @@
 
 namespace platform {
 class FullTextIndex;
-}
+class ManagedObject;
+class Model;
+class ObjectContext;
+class PersistentStore;
+} // namespace platform
 
 namespace stroven {
-
-namespace detail {
-class IndexInfoStore;
-}
 
 class MYSearchEngine : public QObject
 {
@@ -51,7 +51,7 @@ public:
     void removeURLFromIndex(const QUrl& url);
     // Writes the pending index changes, then the bookkeeping.
     void flush();
-    // Flushes and lets go of the index; every later operation does nothing.
+    // Flushes and lets go of the index and the bookkeeping; every later operation does nothing.
     void close();
 
     // At most kMaxHits hits within kSearchTimeLimit, best first, handed to the delegate when it is a
@@ -64,9 +64,19 @@ public:
     // The URL of a key; any other URL as it is.
     static QUrl decodeURL(const QUrl& url);
 
-    // Saves the bookkeeping when it has changes; a failure is logged and the rows are kept for the next
-    // try.
+    // Saves the bookkeeping when it has changes. A failure is logged as "Unresolved error %@, %@"; the
+    // rows stay for the next try.
     void saveContentIndex();
+    // The IndexInfo row of a key (encodeURL's text); with create, a new row without cdate when there is
+    // none. nullptr when there is none, and once the engine is closed.
+    platform::ManagedObject* indexInfoForURLCreate(const QString& key, bool create);
+
+    // The bookkeeping, made on first use: the model "SearchEngine" (entity IndexInfo: data_url, cdate),
+    // the context, and its store "index.sqlite". A store that cannot be opened is reported once in the
+    // error dialog; the context then works without one and its saves fail. nullptr once closed.
+    static std::shared_ptr<const platform::Model> managedObjectModel();
+    platform::ObjectContext* managedObjectContext();
+    platform::PersistentStore* persistentStoreCoordinator();
 
     bool isOpen() const;
     QString indexPath() const { return m_indexPath; }
@@ -74,12 +84,10 @@ public:
     MYTextExtractor& extractor() { return m_extractor; }
 
 private:
-    detail::IndexInfoStore& info();
-
     QString m_indexPath;
     MYTextExtractor m_extractor;
     std::unique_ptr<platform::FullTextIndex> m_index; // null when closed
-    std::unique_ptr<detail::IndexInfoStore> m_info;   // made on first use
+    std::unique_ptr<platform::ObjectContext> m_context;
 };
 
 } // namespace stroven

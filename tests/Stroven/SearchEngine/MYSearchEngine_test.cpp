@@ -5,7 +5,10 @@
 
 #include "Stroven/foundation/DirectoryError.h"
 
+#include "platform/dialogs/FakeDialogEngine.h"
 #include "platform/fulltext/FullTextIndex.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ObjectContext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using stroven::MYFoundItem;
@@ -84,11 +90,12 @@ protected:
         return receiver.paths();
     }
     static QDateTime mtime(const QUrl& url) { return QFileInfo(url.toLocalFile()).lastModified(); }
+    // Files and folders alike.
     static void setMtime(const QUrl& url, const QDateTime& date)
     {
-        QFile f(url.toLocalFile());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(date, QFileDevice::FileModificationTime));
+        const qint64 ms = date.toMSecsSinceEpoch();
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(url.toLocalFile()).constData(), times, 0), 0);
     }
 
     QTemporaryDir dir;
@@ -152,6 +159,51 @@ TEST_F(MYSearchEngineTest, AnUnchangedFileIsIndexedOnceATouchedOneAgain)
     EXPECT_EQ(search(s("original")), QStringList());
 }
 
+TEST_F(MYSearchEngineTest, TheBookkeepingOutlivesTheEngine)
+{
+    const QUrl url = file("a.txt", "original words");
+    engine().addURLToIndex(url);
+    engine().flush();
+    const QDateTime date = mtime(url);
+    reopen();
+
+    platform::ManagedObject* row = engine().indexInfoForURLCreate(MYSearchEngine::encodeURL(url), false);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->valueForKey(s("cdate")).toDateTime(), date);
+    EXPECT_EQ(engine().persistentStoreCoordinator()->storeType(), s("SQLite"));
+
+    writeFile(url.toLocalFile(), "replacement words");
+    setMtime(url, date);
+    engine().addURLToIndex(url);
+    engine().flush();
+    EXPECT_EQ(search(s("replacement")), QStringList());
+    EXPECT_FALSE(engine().managedObjectContext()->hasChanges());
+}
+
+TEST_F(MYSearchEngineTest, AFolderWithoutTextIsRecordedAndNotTriedAgainUntilItChanges)
+{
+    const QUrl folder = QUrl::fromLocalFile(path("Empty.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(folder.toLocalFile()));
+    engine().addURLToIndex(folder);
+    engine().flush();
+    platform::ManagedObject* row = engine().indexInfoForURLCreate(MYSearchEngine::encodeURL(folder), false);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->valueForKey(s("cdate")).toDateTime(), mtime(folder));
+    EXPECT_EQ(search(s("Quarterly")), QStringList());
+
+    // Its text appears under the old date: not read. Then the folder changes: read.
+    const QDateTime date = mtime(folder);
+    ASSERT_TRUE(QFile::copy(fixture("Note.rtfd/TXT.rtf"), path("Empty.rtfd/TXT.rtf")));
+    setMtime(folder, date);
+    engine().addURLToIndex(folder);
+    engine().flush();
+    EXPECT_EQ(search(s("Quarterly")), QStringList());
+    setMtime(folder, date.addSecs(5));
+    engine().addURLToIndex(folder);
+    engine().flush();
+    EXPECT_EQ(search(s("Quarterly")), QStringList{folder.toString()});
+}
+
 TEST_F(MYSearchEngineTest, AStringThenTheFileOfTheSameUrl)
 {
     const QUrl url = file("page.txt", "words from the file");
@@ -197,6 +249,7 @@ TEST_F(MYSearchEngineTest, RemovingUrls)
     engine().removeURLFromIndex(a);
     engine().flush();
     EXPECT_EQ(search(s("common")), QStringList{b.toString()});
+    EXPECT_EQ(engine().indexInfoForURLCreate(MYSearchEngine::encodeURL(a), false), nullptr);
     // Its row went too: adding the unchanged file indexes it again.
     engine().addURLToIndex(a);
     engine().flush();
@@ -293,6 +346,8 @@ TEST_F(MYSearchEngineTest, EverythingAfterCloseIsIgnored)
     Receiver receiver;
     engine().fulltextSearchWithQueryDelegate(s("kept"), &receiver);
     EXPECT_EQ(receiver.calls, 0);
+    EXPECT_EQ(engine().managedObjectContext(), nullptr);
+    EXPECT_EQ(engine().indexInfoForURLCreate(MYSearchEngine::encodeURL(kept), true), nullptr);
 
     // close flushed what came before it, and nothing after it.
     reopen();
@@ -300,7 +355,7 @@ TEST_F(MYSearchEngineTest, EverythingAfterCloseIsIgnored)
     EXPECT_EQ(search(s("later")), QStringList());
 }
 
-TEST_F(MYSearchEngineTest, SearchEngineSyntaxIsSearchedAsText)
+TEST_F(MYSearchEngineTest, FtsSyntaxOutsideTheSearchFieldSyntaxIsSearchedAsText)
 {
     const QUrl k1(s("x-test:1")), k2(s("x-test:2")), k3(s("x-test:3"));
     engine().addStringToIndexWithURL(s("alpha beta gamma"), k1);
@@ -365,7 +420,7 @@ TEST_F(MYSearchEngineTest, IndexFilesAreTheUsersOnly)
 {
     engine().addStringToIndexWithURL(s("window text"), QUrl(s("x-test:1")));
     engine().flush();
-    for (const char* name : {"index.data"}) {
+    for (const char* name : {"index.data", "index.sqlite"}) {
         struct stat st
         {
         };
@@ -377,6 +432,59 @@ TEST_F(MYSearchEngineTest, IndexFilesAreTheUsersOnly)
     };
     ASSERT_EQ(::stat(QFile::encodeName(indexPath).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST_F(MYSearchEngineTest, AnUnreadableBookkeepingStoreIsReportedOnceAndIndexingGoesOn)
+{
+    auto* dialogs = new platform::dialogs::FakeDialogEngine;
+    platform::dialogs::DialogEngine::setInstance(std::unique_ptr<platform::dialogs::DialogEngine>(dialogs));
+    tessivar::test::LogCapture log;
+    ASSERT_TRUE(QDir().mkpath(indexPath));
+    const QByteArray garbage = QByteArray("not a store\n").repeated(200);
+    const QString store = QDir(indexPath).filePath(s("index.sqlite"));
+    writeFile(store, garbage);
+
+    engine().addStringToIndexWithURL(s("first text"), QUrl(s("x-test:1")));
+    engine().addStringToIndexWithURL(s("second text"), QUrl(s("x-test:2")));
+    engine().flush();
+    engine().flush();
+    EXPECT_EQ(dialogs->requests().size(), 1);
+    EXPECT_EQ(engine().persistentStoreCoordinator(), nullptr);
+    EXPECT_TRUE(log.contains(s("Unresolved error ")));
+    EXPECT_EQ(search(s("text")), (QStringList{s("x-test:1"), s("x-test:2")}));
+
+    m_engine.reset();
+    QFile f(store);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+}
+
+TEST_F(MYSearchEngineTest, AFailedSaveIsLoggedAndTriedAgainAtTheNextFlush)
+{
+    const QUrl a = file("a.txt", "alpha");
+    engine().addURLToIndex(a);
+    engine().flush();
+
+    const QUrl b = file("b.txt", "beta");
+    engine().addURLToIndex(b);
+    tessivar::test::LogCapture log;
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit old
+    {
+    };
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 1;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    engine().flush();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+
+    EXPECT_TRUE(log.contains(s("Unresolved error ")));
+    EXPECT_TRUE(engine().managedObjectContext()->hasChanges());
+    engine().flush();
+    EXPECT_FALSE(engine().managedObjectContext()->hasChanges());
+    reopen();
+    EXPECT_NE(engine().indexInfoForURLCreate(MYSearchEngine::encodeURL(b), false), nullptr);
 }
 
 TEST_F(MYSearchEngineTest, FilesAndPackagesAreIndexedByTheirText)
