@@ -1,6 +1,7 @@
 #include "Stroven/SearchEngine/MYSearchEngine.h"
 
 #include "Stroven/foundation/NSString_ext.h"
+#include "Stroven/foundation/myfileinfo.h"
 #include "Stroven/foundation/myfiles.h"
 #include "Stroven/foundation/mymacros_cocoa.h"
 
@@ -43,13 +44,6 @@ QString ensureFolder(const QString& path)
     if (!existed)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
-}
-
-// The modification date of what is at the path; invalid when nothing is there.
-QDateTime modificationDate(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? info.lastModified().toUTC() : QDateTime();
 }
 
 const QString kIndexInfo = QStringLiteral("IndexInfo");
@@ -152,7 +146,7 @@ void MYSearchEngine::addURLToIndex(const QUrl& url)
         return;
     const QString key = encodeURL(url);
     const QString path = url.toLocalFile();
-    const QDateTime mdate = modificationDate(path);
+    const QDateTime mdate = file_mdate(path);
     if (!mdate.isValid())
         return;
     platform::ManagedObject* row = indexInfoForURLCreate(key, true);

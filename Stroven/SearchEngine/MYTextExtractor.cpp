@@ -1,7 +1,9 @@
 #include "Stroven/SearchEngine/MYTextExtractor.h"
 
-#include "Stroven/SearchEngine/ContentTypes_p.h"
 #include "Stroven/SearchEngine/RtfText_p.h"
+
+#include "platform/workspace/MimeTypes.h"
+#include "platform/workspace/TypeIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,7 +12,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -218,10 +219,10 @@ const Extractor* extractorNamed(const QString& name)
     return nullptr;
 }
 
-const Extractor* extractorForMimeType(const QMimeType& type)
+const Extractor* extractorForMimeType(const QString& type)
 {
-    QStringList names = type.allAncestors();
-    names.prepend(type.name());
+    QStringList names = platform::workspace::MimeTypes::ancestors(type);
+    names.prepend(type);
     for (const QString& name : std::as_const(names))
         for (const Extractor& e : extractors())
             for (const char* mime : e.mimeTypes)
@@ -232,10 +233,10 @@ const Extractor* extractorForMimeType(const QMimeType& type)
 
 const Extractor* extractorForPath(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return detail::isRichTextPackage(path) ? extractorNamed(QStringLiteral("rtfd")) : nullptr;
-    return extractorForMimeType(QMimeDatabase().mimeTypeForFile(info));
+    if (QFileInfo(path).isDir())
+        return platform::workspace::MimeTypes::isPackage(path) ? extractorNamed(QStringLiteral("rtfd"))
+                                                               : nullptr;
+    return extractorForMimeType(platform::workspace::MimeTypes::forFile(path));
 }
 
 // Content type -> in-process extractor. Extractors that run a tool are not in it, so the in-process
@@ -248,12 +249,12 @@ const QHash<QString, QString>& handlerTable()
             if (!e.inProcess)
                 continue;
             for (const char* mime : e.mimeTypes) {
-                const QString uti = detail::utiForMimeType(QString::fromLatin1(mime));
-                if (!uti.isEmpty())
-                    handlers.insert(uti, QString::fromLatin1(e.name));
+                handlers.insert(platform::workspace::TypeIdentifiers::forMimeType(QString::fromLatin1(mime)),
+                                QString::fromLatin1(e.name));
             }
         }
-        handlers.insert(QStringLiteral("com.apple.rtfd"), QStringLiteral("rtfd"));
+        for (const char* package : {"com.apple.rtfd", "com.pelvaro.tessivar.tessinoted"})
+            handlers.insert(QString::fromLatin1(package), QStringLiteral("rtfd"));
         return handlers;
     }();
     return table;
@@ -354,7 +355,10 @@ std::optional<QVariantMap> MYTextExtractor::executeMDPluginAtPathForPathUti(cons
 
 std::optional<QStringList> MYTextExtractor::utisForPath(const QString& path)
 {
-    return detail::utiTreeForPath(path);
+    QStringList tree = platform::workspace::TypeIdentifiers::treeForFile(path);
+    if (path.isEmpty() || tree.isEmpty())
+        return std::nullopt;
+    return tree;
 }
 
 } // namespace stroven
