@@ -1,8 +1,8 @@
 #include "Stroven/services/MYPluginController.h"
 
 #include "Stroven/foundation/GlobalEnv.h"
-#include "Stroven/foundation/mymacros.h"
 #include "Stroven/foundation/myfiles.h"
+#include "Stroven/foundation/mymacros.h"
 #include "Stroven/services/MYAppleScriptPlugin.h"
 #include "Stroven/services/MYAutomatorPlugin.h"
 
@@ -55,7 +55,9 @@ bool isWordBreak(QChar c)
 // change is loaded; links are judged by what they point to.
 bool isOwnedAndProtected(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     return (st.st_uid == ::geteuid() || st.st_uid == 0) && !(st.st_mode & S_IWOTH);
@@ -76,8 +78,8 @@ QStringList listFolder(const QString& variable)
     if (!folder.startsWith(u'/'))
         return {}; // unset: never a folder relative to wherever the process runs
 
-    QStringList entries =
-        ls_files(QString(path_glob_escaped(folder) + QStringLiteral("/*")), PatternExpansion::EnvironmentOnly);
+    QStringList entries = ls_files(QString(path_glob_escaped(folder) + QStringLiteral("/*")),
+                                   PatternExpansion::EnvironmentOnly);
     std::sort(entries.begin(), entries.end(),
               [](const QString& a, const QString& b) { return QFile::encodeName(a) < QFile::encodeName(b); });
     return entries;
@@ -143,10 +145,12 @@ QString MYPluginController::capitalizedName(const QString& name)
             continue;
         }
         // One code point, surrogate pairs included.
-        const qsizetype length = c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype length =
+            c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QString point = name.mid(i, length);
         if (wordStart) {
-            const char32_t ucs4 = length == 2 ? QChar::surrogateToUcs4(point.at(0), point.at(1)) : c.unicode();
+            const char32_t ucs4 =
+                length == 2 ? QChar::surrogateToUcs4(point.at(0), point.at(1)) : c.unicode();
             const char32_t title = QChar::toTitleCase(ucs4);
             out += QString::fromUcs4(&title, 1);
         } else {
@@ -167,8 +171,8 @@ void MYPluginController::loadPlugins(QObject* sender)
 
     Table& table = sharedTable();
     table.clear();
-    const QStringList paths = listFolder(QStringLiteral("${APP_SUPPORT_PLUGINS}")) +
-                              listFolder(QStringLiteral("${APP_PLUGINS}"));
+    const QStringList paths =
+        listFolder(QStringLiteral("${APP_SUPPORT_PLUGINS}")) + listFolder(QStringLiteral("${APP_PLUGINS}"));
     for (const QString& path : paths) {
         const QString key = capitalizedName(path_basename_noext(path));
         const Kind kind = kindOf(path);

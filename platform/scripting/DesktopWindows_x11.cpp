@@ -12,8 +12,10 @@ namespace {
 
 // What scripts may want to address a program by (GTK's D-Bus names, a KDE program's .desktop file).
 constexpr std::array<const char*, 7> kTextProperties = {
-    "_GTK_APPLICATION_ID",  "_GTK_UNIQUE_BUS_NAME", "_GTK_WINDOW_OBJECT_PATH", "_GTK_APPLICATION_OBJECT_PATH",
-    "_KDE_NET_WM_DESKTOP_FILE", "WM_WINDOW_ROLE",   "WM_CLIENT_MACHINE",
+    "_GTK_APPLICATION_ID",      "_GTK_UNIQUE_BUS_NAME",
+    "_GTK_WINDOW_OBJECT_PATH",  "_GTK_APPLICATION_OBJECT_PATH",
+    "_KDE_NET_WM_DESKTOP_FILE", "WM_WINDOW_ROLE",
+    "WM_CLIENT_MACHINE",
 };
 
 X11Connection* liveConnection()
@@ -32,8 +34,8 @@ QVariantMap x11WindowTextProperties(quint32 id)
         return out;
     std::array<xcb_get_property_cookie_t, kTextProperties.size()> cookies;
     for (size_t i = 0; i < kTextProperties.size(); ++i)
-        cookies[i] = xcb_get_property(x->xcb(), 0, id, x->atom(kTextProperties[i]), XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                      4096);
+        cookies[i] = xcb_get_property(x->xcb(), 0, id, x->atom(kTextProperties[i]), XCB_GET_PROPERTY_TYPE_ANY,
+                                      0, 4096);
     for (size_t i = 0; i < kTextProperties.size(); ++i) {
         const X11Property p = x->propertyReply(cookies[i]);
         if (!p.present || p.format != 8)
@@ -42,9 +44,8 @@ QVariantMap x11WindowTextProperties(quint32 id)
         // Texts may end in (or, for lists, be split by) NUL bytes.
         while (value.endsWith('\0'))
             value.chop(1);
-        out.insert(QString::fromLatin1(kTextProperties[i]), p.type == x->ewmh()->UTF8_STRING
-                                                                ? QString::fromUtf8(value)
-                                                                : QString::fromLatin1(value));
+        out.insert(QString::fromLatin1(kTextProperties[i]),
+                   p.type == x->ewmh()->UTF8_STRING ? QString::fromUtf8(value) : QString::fromLatin1(value));
     }
     return out;
 }
@@ -57,8 +58,9 @@ bool x11ActivateWindow(quint32 id)
     xcb_connection_t* c = x->xcb();
     if (x->windowManagerRunning()) {
         // As a pager asks: window managers honour that even from a program that is not in front.
-        xcb_ewmh_request_change_active_window(x->ewmh(), x->screenNumber(), id, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                              XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+        xcb_ewmh_request_change_active_window(x->ewmh(), x->screenNumber(), id,
+                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                              XCB_WINDOW_NONE);
         xcb_flush(c);
         return true;
     }
@@ -69,8 +71,8 @@ bool x11ActivateWindow(quint32 id)
         return false;
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME));
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME));
     const bool ok = error == nullptr;
     free(error);
     return ok;

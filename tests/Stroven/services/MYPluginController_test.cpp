@@ -54,8 +54,9 @@ QVariant windowName(const std::shared_ptr<MYPlugin>& plugin)
 {
     if (!plugin)
         return QStringLiteral("(no plug-in)");
-    return plugin->executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{}).toMap().value(
-        QStringLiteral("WIN_NAME"));
+    return plugin->executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{})
+        .toMap()
+        .value(QStringLiteral("WIN_NAME"));
 }
 
 class MYPluginControllerTest : public ::testing::Test
@@ -78,7 +79,8 @@ protected:
 
 TEST(MYPluginControllerKeys, CapitalisesEveryWordAndOnlyBlanksSplitWords)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         const char* key;
     } cases[] = {
@@ -90,19 +92,24 @@ TEST(MYPluginControllerKeys, CapitalisesEveryWordAndOnlyBlanksSplitWords)
         {"two words\tand\nlines\rhere", "Two Words\tAnd\nLines\rHere"},
         {"  padded  ", "  Padded  "},
         {"", ""},
-        {"\xc3\xa9mile ZOLA", "\xc3\x89mile Zola"},       // é
-        {"\xc7\x86" "emal", "\xc7\x85" "emal"},           // dž takes its title-case form, not DŽ
-        {"\xf0\x90\x90\xa8X", "\xf0\x90\x90\x80x"},       // a letter outside the BMP
+        {"\xc3\xa9mile ZOLA", "\xc3\x89mile Zola"}, // é
+        {"\xc7\x86"
+         "emal",
+         "\xc7\x85"
+         "emal"},                                   // dž takes its title-case form, not DŽ
+        {"\xf0\x90\x90\xa8X", "\xf0\x90\x90\x80x"}, // a letter outside the BMP
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MYPluginController::capitalizedName(QString::fromUtf8(c.name)), QString::fromUtf8(c.key)) << c.name;
+        EXPECT_EQ(MYPluginController::capitalizedName(QString::fromUtf8(c.name)), QString::fromUtf8(c.key))
+            << c.name;
 }
 
 TEST_F(MYPluginControllerTest, LooksNamesUpWithoutRegardToCase)
 {
     writeAnswering(bundle + QStringLiteral("/OpenExtension.pdf.js"), QStringLiteral("pdf"));
     MYPluginController controller;
-    EXPECT_EQ(windowName(controller.pluginForName(QStringLiteral("openextension.PDF"))), QStringLiteral("pdf"));
+    EXPECT_EQ(windowName(controller.pluginForName(QStringLiteral("openextension.PDF"))),
+              QStringLiteral("pdf"));
     const std::shared_ptr<MYPlugin> plugin = controller.pluginForName(QStringLiteral("OPENEXTENSION.pdf"));
     ASSERT_TRUE(plugin);
     EXPECT_EQ(plugin->desc(), QStringLiteral("OpenExtension.pdf"));
@@ -119,7 +126,8 @@ TEST_F(MYPluginControllerTest, UserPluginReplacesTheBuiltInOne)
     writeAnswering(bundle + QStringLiteral("/Bar.js"), QStringLiteral("built-in"));
     MYPluginController controller;
     EXPECT_EQ(windowName(controller.pluginForName(QStringLiteral("FOO"))), QStringLiteral("user"));
-    EXPECT_EQ(controller.pluginForName(QStringLiteral("foo"))->path(), QString(user + QStringLiteral("/Foo.js")));
+    EXPECT_EQ(controller.pluginForName(QStringLiteral("foo"))->path(),
+              QString(user + QStringLiteral("/Foo.js")));
     EXPECT_EQ(windowName(controller.pluginForName(QStringLiteral("bar"))), QStringLiteral("built-in"));
     EXPECT_EQ(controller.plugins().size(), 2);
 }
@@ -151,7 +159,8 @@ TEST_F(MYPluginControllerTest, IgnoresWhatIsNoPlugin)
     EXPECT_EQ(controller.plugins().size(), 1);
     for (const char* name : {"notes", "README", "Folder", "Plain"})
         EXPECT_FALSE(controller.pluginForName(QString::fromUtf8(name))) << name;
-    EXPECT_EQ(controller.pluginForName(QStringLiteral("foreign"))->path(), QString(user + QStringLiteral("/Foreign.js")));
+    EXPECT_EQ(controller.pluginForName(QStringLiteral("foreign"))->path(),
+              QString(user + QStringLiteral("/Foreign.js")));
 }
 
 TEST_F(MYPluginControllerTest, ScriptThatDoesNotCompileKeepsItsKeyAndAnswersNothing)
@@ -166,9 +175,11 @@ TEST_F(MYPluginControllerTest, ScriptThatDoesNotCompileKeepsItsKeyAndAnswersNoth
     EXPECT_EQ(script->path(), QString(user + QStringLiteral("/Broken.js")));
     EXPECT_FALSE(script->isValid());
     EXPECT_TRUE(script->asCode());
-    EXPECT_FALSE(plugin->executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{}).isValid());
+    EXPECT_FALSE(
+        plugin->executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{}).isValid());
 
-    auto* throws = dynamic_cast<MYAppleScriptPlugin*>(controller.pluginForName(QStringLiteral("throws")).get());
+    auto* throws =
+        dynamic_cast<MYAppleScriptPlugin*>(controller.pluginForName(QStringLiteral("throws")).get());
     ASSERT_TRUE(throws);
     EXPECT_FALSE(throws->isValid());
 }
@@ -179,7 +190,8 @@ TEST_F(MYPluginControllerTest, UnreadableScriptMakesAnInvalidPlugin)
     EXPECT_FALSE(missing.isValid());
     EXPECT_FALSE(missing.asCode());
     EXPECT_EQ(missing.desc(), QStringLiteral("Missing"));
-    EXPECT_FALSE(missing.executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{}).isValid());
+    EXPECT_FALSE(
+        missing.executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{}).isValid());
 }
 
 TEST_F(MYPluginControllerTest, ScriptHandlerIsFoundWithoutRegardToCaseAndGetsTheRecord)
@@ -188,11 +200,12 @@ TEST_F(MYPluginControllerTest, ScriptHandlerIsFoundWithoutRegardToCaseAndGetsThe
               "function Selected_Files(info) { return { CURRENT_PATH: info.FOLDER + '/' + info.NAME, "
               "IS_MANUAL: info.IS_MANUAL }; }");
     MYPluginController controller;
-    const QVariant answer = controller.pluginForName(QStringLiteral("echo"))
-                                ->executeSubroutineWithArgs(QStringLiteral("selected_files"),
-                                                            QVariantMap{{QStringLiteral("FOLDER"), QStringLiteral("/a")},
-                                                                        {QStringLiteral("NAME"), QStringLiteral("b")},
-                                                                        {QStringLiteral("IS_MANUAL"), 1}});
+    const QVariant answer =
+        controller.pluginForName(QStringLiteral("echo"))
+            ->executeSubroutineWithArgs(QStringLiteral("selected_files"),
+                                        QVariantMap{{QStringLiteral("FOLDER"), QStringLiteral("/a")},
+                                                    {QStringLiteral("NAME"), QStringLiteral("b")},
+                                                    {QStringLiteral("IS_MANUAL"), 1}});
     EXPECT_EQ(answer, QVariant(QVariantMap{{QStringLiteral("CURRENT_PATH"), QStringLiteral("/a/b")},
                                            {QStringLiteral("IS_MANUAL"), 1}}));
     EXPECT_FALSE(controller.pluginForName(QStringLiteral("echo"))
@@ -205,13 +218,15 @@ TEST_F(MYPluginControllerTest, WorkflowGetsTheFileListWhateverTheSubroutine)
     writeWorkflow(bundle + QStringLiteral("/Files.workflow"));
     writeWorkflow(bundle + QStringLiteral("/Folder.workflow/run"));
     MYPluginController controller;
-    const QVariantMap files = {{QStringLiteral("FILE_LIST"), QStringList{QStringLiteral("/a b"), QStringLiteral("c")}}};
-    const QVariant expected =
-        QVariantMap{{QStringLiteral("FILE_LIST"), QStringList{QStringLiteral("got:/a b"), QStringLiteral("got:c")}}};
+    const QVariantMap files = {
+        {QStringLiteral("FILE_LIST"), QStringList{QStringLiteral("/a b"), QStringLiteral("c")}}};
+    const QVariant expected = QVariantMap{
+        {QStringLiteral("FILE_LIST"), QStringList{QStringLiteral("got:/a b"), QStringLiteral("got:c")}}};
     for (const char* name : {"files", "folder"}) {
         const std::shared_ptr<MYPlugin> plugin = controller.pluginForName(QString::fromUtf8(name));
         ASSERT_TRUE(dynamic_cast<MYAutomatorPlugin*>(plugin.get())) << name;
-        const QVariantMap answer = plugin->executeSubroutineWithArgs(QStringLiteral("anything"), files).toMap();
+        const QVariantMap answer =
+            plugin->executeSubroutineWithArgs(QStringLiteral("anything"), files).toMap();
         ASSERT_EQ(answer.keys(), QStringList{QStringLiteral("FILE_LIST")}) << name;
         EXPECT_EQ(answer.value(QStringLiteral("FILE_LIST")).toStringList(),
                   expected.toMap().value(QStringLiteral("FILE_LIST")).toStringList());
@@ -226,9 +241,8 @@ TEST_F(MYPluginControllerTest, HungScriptIsInterruptedAndTheNextCallRuns)
     platform::ScriptOptions options = platform::defaultScriptOptions();
     options.budget = 300ms;
     platform::setDefaultScriptOptions(options);
-    writeFile(bundle + QStringLiteral("/Hang.js"),
-              "function selected_files(info) { for (;;) {} }\n"
-              "function open_path(info) { return 1; }");
+    writeFile(bundle + QStringLiteral("/Hang.js"), "function selected_files(info) { for (;;) {} }\n"
+                                                   "function open_path(info) { return 1; }");
     writeWorkflow(bundle + QStringLiteral("/Slow.workflow"));
     MYPluginController controller;
     const std::shared_ptr<MYPlugin> hang = controller.pluginForName(QStringLiteral("hang"));
@@ -270,7 +284,8 @@ TEST_F(MYPluginControllerTest, FoldersComeFromTheApplicationNeverFromUserDefault
 {
     QTemporaryDir elsewhere;
     writeAnswering(elsewhere.path() + QStringLiteral("/Planted.js"), QStringLiteral("planted"));
-    platform::UserDefaults::standard().setObjectForKey(elsewhere.path(), QStringLiteral("APP_SUPPORT_PLUGINS"));
+    platform::UserDefaults::standard().setObjectForKey(elsewhere.path(),
+                                                       QStringLiteral("APP_SUPPORT_PLUGINS"));
     platform::UserDefaults::standard().setObjectForKey(elsewhere.path(), QStringLiteral("APP_PLUGINS"));
     writeAnswering(user + QStringLiteral("/Own.js"), QStringLiteral("own"));
     MYPluginController controller;
@@ -287,13 +302,16 @@ TEST_F(MYPluginControllerTest, PluginOthersMayChangeIsNotLoaded)
     // A link is judged by what it points to.
     QTemporaryDir elsewhere;
     writeAnswering(elsewhere.path() + QStringLiteral("/target.js"), QStringLiteral("linked"));
-    ASSERT_TRUE(QFile(elsewhere.path() + QStringLiteral("/target.js")).setPermissions(QFile::Permissions(0x6666)));
-    ASSERT_TRUE(QFile::link(elsewhere.path() + QStringLiteral("/target.js"), user + QStringLiteral("/Linked.js")));
+    ASSERT_TRUE(
+        QFile(elsewhere.path() + QStringLiteral("/target.js")).setPermissions(QFile::Permissions(0x6666)));
+    ASSERT_TRUE(
+        QFile::link(elsewhere.path() + QStringLiteral("/target.js"), user + QStringLiteral("/Linked.js")));
     MYPluginController controller;
     EXPECT_EQ(windowName(controller.pluginForName(QStringLiteral("shared"))), QStringLiteral("built-in"));
     EXPECT_FALSE(controller.pluginForName(QStringLiteral("linked")));
-    EXPECT_TRUE(log.contains(QString(QStringLiteral("plug-in ") + user +
-                                     QStringLiteral("/Shared.js is not loaded: another user owns it or may change it"))));
+    EXPECT_TRUE(log.contains(
+        QString(QStringLiteral("plug-in ") + user +
+                QStringLiteral("/Shared.js is not loaded: another user owns it or may change it"))));
 }
 
 TEST_F(MYPluginControllerTest, MissingFoldersGiveAnEmptyRegistry)
