@@ -1,0 +1,58 @@
+#pragma once
+// A Qt item model over an array controller's arranged objects, one row per object and one column per
+// key path, for list and table views. Edits go back through the controller; sorting a column sets the
+// controller's sort descriptors; bindSelectionModel keeps a view's selection and the controller's in
+// step both ways.
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QItemSelectionModel;
+
+namespace platform {
+
+class ArrayController;
+
+class ArrayControllerItemModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString title;
+        QString keyPath;
+        bool editable = false;
+        // Applied to the value for display and in reverse on edit, when set.
+        QString valueTransformerName;
+    };
+    // The arranged object itself, under this role.
+    static constexpr int ObjectRole = Qt::UserRole + 1;
+
+    explicit ArrayControllerItemModel(ArrayController* controller, QObject* parent = nullptr);
+
+    void setColumns(const QList<Column>& columns);
+    QList<Column> columns() const { return m_columns; }
+    ArrayController* controller() const { return m_controller; }
+
+    void bindSelectionModel(QItemSelectionModel* selection);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    void pushSelectionToView();
+
+    QPointer<ArrayController> m_controller;
+    QList<Column> m_columns;
+    QPointer<QItemSelectionModel> m_selection;
+    bool m_syncing = false;
+};
+
+} // namespace platform
