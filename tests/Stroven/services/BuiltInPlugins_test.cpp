@@ -3,6 +3,8 @@
 #include "Stroven/services/MYAppleScriptPlugin.h"
 #include "Stroven/services/MYPluginController.h"
 
+#include "platform/bundle/Bundle.h"
+#include "platform/desktop/ApplicationIdentity.h"
 #include "platform/scripting/DesktopWindows.h"
 #include "platform/scripting/ProcessInfo.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -267,6 +270,51 @@ TEST_F(BuiltInPluginsTest, EveryShippedPluginCompilesAndRecordingOnesAnswerTheTi
     for (const char* id : {"org.gnome.Nautilus", "org.kde.dolphin", "org.gnome.Terminal", "chromium",
                            "org.kde.okular", "org.xfce.mousepad"})
         EXPECT_TRUE(controller->pluginForName(QString::fromUtf8(id))) << id;
+}
+
+TEST_F(BuiltInPluginsTest, ApplicationPluginsAreFoundByTheIdsTheTrackerGives)
+{
+    const QString apps = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    const auto desktopFile = [&](const char* id, const char* extra = "") {
+        QDir().mkpath(apps);
+        QFile file(apps + u'/' + QString::fromUtf8(id) + QStringLiteral(".desktop"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Desktop Entry]\nType=Application\nName=") + id + "\n" + extra);
+    };
+    desktopFile("org.kde.okular");
+    desktopFile("firefox-esr", "StartupWMClass=Firefox-esr\n");
+    desktopFile("thunar");
+    desktopFile("chromium");
+    desktopFile("debian-xterm");
+    const struct
+    {
+        const char* gtkApplicationId;
+        const char* wmClass;
+        const char* kind;
+    } windows[] = {
+        {"org.gnome.gedit", "Gedit", "TextEditor"},
+        {"", "okular", "DocumentViewer"},
+        {"", "Firefox-esr", "WebBrowser"},
+        {"", "Chromium", "WebBrowser"},
+        {"", "Thunar", "FileManager"},
+        {"org.gnome.Nautilus", "Org.gnome.Nautilus", "FileManager"},
+        {"", "XTerm", "Terminal"},
+        {"org.gnome.Terminal", "Gnome-terminal", "Terminal"},
+    };
+    const auto text = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString kinds = platform::Bundle::main().builtInPlugInsPath() + QStringLiteral("/kinds/");
+    for (const auto& w : windows) {
+        const QString id =
+            platform::identifyApplication(QString::fromUtf8(w.gtkApplicationId), QString::fromUtf8(w.wmClass))
+                .id;
+        const std::shared_ptr<MYPlugin> plugin = controller->pluginForName(id);
+        ASSERT_TRUE(plugin) << w.wmClass << " is " << qPrintable(id);
+        EXPECT_EQ(text(plugin->path()), text(kinds + QString::fromUtf8(w.kind) + QStringLiteral(".js")))
+            << w.wmClass;
+    }
 }
 
 TEST_F(BuiltInPluginsTest, OpenerRaisesTheWindowWithTheRecordedTitle)
