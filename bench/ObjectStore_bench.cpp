@@ -50,7 +50,9 @@ const std::vector<Row>& rows()
         for (int i = 0; i < kEntries; ++i) {
             Row e;
             e.recid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-            e.url = QStringLiteral("file://localhost/home/someone/Documents/Project%1/notes-%2.txt").arg(i % 97).arg(i % 2000);
+            e.url = QStringLiteral("file://localhost/home/someone/Documents/Project%1/notes-%2.txt")
+                        .arg(i % 97)
+                        .arg(i % 2000);
             e.app = apps.at(i % apps.size());
             e.appId = QStringLiteral("com.example.") + e.app;
             e.title = QStringLiteral("notes-%1.txt — Project %2").arg(i % 2000).arg(i % 97);
@@ -173,8 +175,9 @@ void BM_SaveNewEntries_RawSqlite(benchmark::State& state)
     raw.reserve(kEntries);
     for (const Row& e : rows())
         raw.push_back({e.recid.toUtf8(), e.url.toUtf8(), e.app.toUtf8(), e.appId.toUtf8(), e.title.toUtf8(),
-                       e.tags.toUtf8(), e.ext.toUtf8(), e.kind.toUtf8(), double(e.start.toMSecsSinceEpoch()) / 1000,
-                       double(e.end.toMSecsSinceEpoch()) / 1000, double(e.mdate.toMSecsSinceEpoch()) / 1000});
+                       e.tags.toUtf8(), e.ext.toUtf8(), e.kind.toUtf8(),
+                       double(e.start.toMSecsSinceEpoch()) / 1000, double(e.end.toMSecsSinceEpoch()) / 1000,
+                       double(e.mdate.toMSecsSinceEpoch()) / 1000});
     int run = 0;
     for (auto _ : state) {
         const QString path = scratch().filePath(QStringLiteral("raw%1.sqlite").arg(run++));
@@ -184,11 +187,12 @@ void BM_SaveNewEntries_RawSqlite(benchmark::State& state)
         sqlite3_open(path.toUtf8().constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO JournalEntry (_pk, recid, start_date, end_date, url_path, url_shapshotpath, "
-                           "url_mdate, url_modified, app_name, app_id, win_name, tags, comments, file_ext, file_kind, "
-                           "stare_count, orderid, is_flagged, type) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO JournalEntry (_pk, recid, start_date, end_date, url_path, url_shapshotpath, "
+            "url_mdate, url_modified, app_name, app_id, win_name, tags, comments, file_ext, file_kind, "
+            "stare_count, orderid, is_flagged, type) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            -1, &st, nullptr);
         const auto start = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         auto text = [&](int i, const QByteArray& b) {
@@ -318,8 +322,9 @@ void BM_MergeFetch_Ours(benchmark::State& state)
     MergeSetup s;
     qint64 found = 0;
     for (auto _ : state) {
-        const auto r = s.ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("end_date >= %@ && url_path == %@ && type != 20"),
-                                    {s.since, s.url});
+        const auto r =
+            s.ctx->fetch(QStringLiteral("JournalEntry"),
+                         QStringLiteral("end_date >= %@ && url_path == %@ && type != 20"), {s.since, s.url});
         found = r ? r->size() : -1;
         benchmark::DoNotOptimize(found);
     }
@@ -332,8 +337,8 @@ void BM_MergeFetch_RawSqlite(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT _pk FROM JournalEntry WHERE end_date >= ? AND url_path = ? AND type != 20", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db, "SELECT _pk FROM JournalEntry WHERE end_date >= ? AND url_path = ? AND type != 20",
+                       -1, &st, nullptr);
     const QByteArray url = rows()[kEntries - 1].url.toUtf8();
     const double since = double(rows().back().end.addSecs(-7200 * 20).toMSecsSinceEpoch()) / 1000;
     qint64 found = 0;

@@ -94,7 +94,8 @@ void ArrayController::setManagedObjectContext(ObjectContext* context)
     disconnect(m_destroyedConnection);
     m_context = context;
     if (context) {
-        m_contextConnection = connect(context, &ObjectContext::objectsDidChange, this, &ArrayController::contextChanged);
+        m_contextConnection =
+            connect(context, &ObjectContext::objectsDidChange, this, &ArrayController::contextChanged);
         // The context's objects go with it.
         m_destroyedConnection = connect(context, &QObject::destroyed, this, [this] { setContentList({}); });
     }
@@ -313,7 +314,8 @@ void ArrayController::removeItems(const QVariantList& items)
     setSelection(kept, kept.isEmpty() ? lowest : -1);
 }
 
-void ArrayController::contextChanged(const QList<ManagedObject*>& inserted, const QList<ManagedObject*>& updated,
+void ArrayController::contextChanged(const QList<ManagedObject*>& inserted,
+                                     const QList<ManagedObject*>& updated,
                                      const QList<ManagedObject*>& deleted)
 {
     if (!m_context || m_entityName.isEmpty())
@@ -508,7 +510,8 @@ void ArrayController::removeObjectAtArrangedObjectIndex(int index)
         removeObjects({m_arranged.at(index)});
 }
 
-bool ArrayController::setValueForKeyPathOfArrangedObject(int index, const QString& keyPath, const QVariant& value)
+bool ArrayController::setValueForKeyPathOfArrangedObject(int index, const QString& keyPath,
+                                                         const QVariant& value)
 {
     if (index < 0 || index >= m_arranged.size())
         return false;

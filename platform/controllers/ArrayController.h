@@ -107,7 +107,8 @@ protected:
     virtual std::optional<QList<ManagedObject*>> performFetch(FetchRequest request);
 
 private:
-    void contextChanged(const QList<platform::ManagedObject*>& inserted, const QList<platform::ManagedObject*>& updated,
+    void contextChanged(const QList<platform::ManagedObject*>& inserted,
+                        const QList<platform::ManagedObject*>& updated,
                         const QList<platform::ManagedObject*>& deleted);
     void prepareContent();
     void clearFilterForInsertion();

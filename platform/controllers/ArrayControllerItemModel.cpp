@@ -21,7 +21,8 @@ ArrayControllerItemModel::ArrayControllerItemModel(ArrayController* controller, 
             if (r >= 0 && r < rowCount())
                 emit dataChanged(index(r, 0), index(r, std::max(0, columnCount() - 1)));
     });
-    connect(controller, &ArrayController::selectionChanged, this, &ArrayControllerItemModel::pushSelectionToView);
+    connect(controller, &ArrayController::selectionChanged, this,
+            &ArrayControllerItemModel::pushSelectionToView);
 }
 
 void ArrayControllerItemModel::setColumns(const QList<Column>& columns)
@@ -82,7 +83,8 @@ bool ArrayControllerItemModel::setData(const QModelIndex& index, const QVariant&
 
 QVariant ArrayControllerItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return m_columns.at(section).title;
 }
@@ -99,7 +101,8 @@ void ArrayControllerItemModel::sort(int column, Qt::SortOrder order)
 {
     if (!m_controller || column < 0 || column >= m_columns.size())
         return;
-    m_controller->setSortDescriptors({SortDescriptor(m_columns.at(column).keyPath, order == Qt::AscendingOrder)});
+    m_controller->setSortDescriptors(
+        {SortDescriptor(m_columns.at(column).keyPath, order == Qt::AscendingOrder)});
 }
 
 void ArrayControllerItemModel::bindSelectionModel(QItemSelectionModel* selection)

@@ -52,7 +52,8 @@ void ObjectController::setManagedObjectContext(ObjectContext* context)
     disconnect(m_destroyedConnection);
     m_context = context;
     if (context) {
-        m_contextConnection = connect(context, &ObjectContext::objectsDidChange, this, &ObjectController::contextChanged);
+        m_contextConnection =
+            connect(context, &ObjectContext::objectsDidChange, this, &ObjectController::contextChanged);
         m_destroyedConnection = connect(context, &QObject::destroyed, this, [this] { setContent({}); });
     }
     prepareContent();
@@ -84,7 +85,8 @@ bool ObjectController::fetch()
     request.entityName = m_entityName;
     request.predicate = m_fetchPredicate;
     const auto found = m_context->executeFetchRequest(request);
-    const QVariant first = found && !found->isEmpty() ? QVariant::fromValue<QObject*>(found->first()) : QVariant();
+    const QVariant first =
+        found && !found->isEmpty() ? QVariant::fromValue<QObject*>(found->first()) : QVariant();
     if (objectOf(first) != objectOf(m_content) || objectOf(first) == nullptr)
         setContent(first);
     return found.has_value();
@@ -154,7 +156,8 @@ bool ObjectController::setValueForKey(const QString& key, const QVariant& value)
 
 QVariant ObjectController::valueForKeyPath(const QString& keyPath) const
 {
-    return platform::valueForKeyPath(QVariant::fromValue<QObject*>(const_cast<ObjectController*>(this)), keyPath);
+    return platform::valueForKeyPath(QVariant::fromValue<QObject*>(const_cast<ObjectController*>(this)),
+                                     keyPath);
 }
 
 bool ObjectController::setValueForKeyPath(const QString& keyPath, const QVariant& value)

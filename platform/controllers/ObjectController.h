@@ -55,7 +55,8 @@ private slots:
     void forwardKeyChanged(const QString& key);
 
 private:
-    void contextChanged(const QList<platform::ManagedObject*>& inserted, const QList<platform::ManagedObject*>& updated,
+    void contextChanged(const QList<platform::ManagedObject*>& inserted,
+                        const QList<platform::ManagedObject*>& updated,
                         const QList<platform::ManagedObject*>& deleted);
     void prepareContent();
 

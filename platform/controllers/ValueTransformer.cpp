@@ -90,7 +90,8 @@ bool ValueTransformer::registerClass(const QString& name, Factory factory)
     return true;
 }
 
-void ValueTransformer::setTransformerForName(const QString& name, std::unique_ptr<ValueTransformer> transformer)
+void ValueTransformer::setTransformerForName(const QString& name,
+                                             std::unique_ptr<ValueTransformer> transformer)
 {
     Registry& r = registry();
     if (transformer)

@@ -45,8 +45,10 @@ public:
 #define PLATFORM_VALUE_TRANSFORMER_CAT2(a, b) a##b
 #define PLATFORM_VALUE_TRANSFORMER_CAT(a, b) PLATFORM_VALUE_TRANSFORMER_CAT2(a, b)
 // In a .cpp: PLATFORM_VALUE_TRANSFORMER(MYStringToNSURLTransformer, "MYStringToNSURLTransformer")
-#define PLATFORM_VALUE_TRANSFORMER(Class, Name)                                                                \
-    namespace {                                                                                                \
-    const bool PLATFORM_VALUE_TRANSFORMER_CAT(registered_, __LINE__) = ::platform::ValueTransformer::registerClass( \
-        QStringLiteral(Name), [] { return std::unique_ptr<::platform::ValueTransformer>(new Class); });        \
+#define PLATFORM_VALUE_TRANSFORMER(Class, Name)                                                              \
+    namespace {                                                                                              \
+    const bool PLATFORM_VALUE_TRANSFORMER_CAT(registered_, __LINE__) =                                       \
+        ::platform::ValueTransformer::registerClass(QStringLiteral(Name), [] {                               \
+            return std::unique_ptr<::platform::ValueTransformer>(new Class);                                 \
+        });                                                                                                  \
     }

@@ -8,7 +8,17 @@
 
 namespace platform {
 
-enum class AttributeType { String, Integer16, Integer32, Integer64, Double, Boolean, Date, Binary, Transformable };
+enum class AttributeType {
+    String,
+    Integer16,
+    Integer32,
+    Integer64,
+    Double,
+    Boolean,
+    Date,
+    Binary,
+    Transformable
+};
 
 enum AttributeFlag {
     // Look-ups by equality on this attribute go through an index (SQL and in the context).

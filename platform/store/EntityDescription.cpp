@@ -90,9 +90,10 @@ QVariant coerceAttributeValue(const AttributeDescription& attribute, const QVari
                 break;
             i = qint64(d); // truncates toward zero, as an integer attribute does
         }
-        const qint64 limit = attribute.type == AttributeType::Integer16   ? std::numeric_limits<qint16>::max()
-                             : attribute.type == AttributeType::Integer32 ? std::numeric_limits<qint32>::max()
-                                                                          : std::numeric_limits<qint64>::max();
+        const qint64 limit = attribute.type == AttributeType::Integer16 ? std::numeric_limits<qint16>::max()
+                             : attribute.type == AttributeType::Integer32
+                                 ? std::numeric_limits<qint32>::max()
+                                 : std::numeric_limits<qint64>::max();
         if (i > limit || i < -limit - 1)
             break;
         return QVariant(qlonglong(i));

@@ -26,13 +26,12 @@ public:
     int index() const { return m_index; }
 
     // flags: AttributeFlag values.
-    EntityDescription& addAttribute(const QString& name, AttributeType type, const QVariant& defaultValue = {},
-                                    int flags = 0);
+    EntityDescription& addAttribute(const QString& name, AttributeType type,
+                                    const QVariant& defaultValue = {}, int flags = 0);
     // Objects of this entity are made by the factory (a subclass of ManagedObject); plain ManagedObject
     // otherwise.
     EntityDescription& setObjectFactory(Factory factory);
-    template <typename T>
-    EntityDescription& setObjectClass()
+    template <typename T> EntityDescription& setObjectClass()
     {
         return setObjectFactory([] { return static_cast<ManagedObject*>(new T); });
     }

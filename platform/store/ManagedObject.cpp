@@ -93,9 +93,9 @@ bool ManagedObject::setPrimitiveValue(int slot, const QVariant& value)
     bool ok = false;
     const QVariant v = coerceAttributeValue(attribute, value, &ok);
     if (!ok) {
-        qCWarning(detail::lcStore).noquote() << "a" << value.typeName() << "value does not fit"
-                                             << m_entity->name() + u'.' + attribute.name << "("
-                                             << attributeTypeName(attribute.type) << ")";
+        qCWarning(detail::lcStore).noquote()
+            << "a" << value.typeName() << "value does not fit" << m_entity->name() + u'.' + attribute.name
+            << "(" << attributeTypeName(attribute.type) << ")";
         return false;
     }
     QVariant& current = m_slots[slot];
@@ -130,7 +130,8 @@ QVariantMap ManagedObject::changedValues() const
         if (isInserted()) {
             if (!isNil(now))
                 out.insert(a.name, now);
-        } else if (m_committed && !(m_committed[a.slot].metaType() == now.metaType() && isEqual(m_committed[a.slot], now))) {
+        } else if (m_committed &&
+                   !(m_committed[a.slot].metaType() == now.metaType() && isEqual(m_committed[a.slot], now))) {
             out.insert(a.name, now);
         }
     }

@@ -77,7 +77,15 @@ signals:
 
 private:
     friend class ObjectContext;
-    enum State : quint8 { Inserted = 1, Updated = 2, Deleted = 4, PendingInsert = 8, PendingUpdate = 16, PendingDelete = 32, Announced = 64 };
+    enum State : quint8 {
+        Inserted = 1,
+        Updated = 2,
+        Deleted = 4,
+        PendingInsert = 8,
+        PendingUpdate = 16,
+        PendingDelete = 32,
+        Announced = 64
+    };
 
     const EntityDescription* m_entity = nullptr;
     ObjectContext* m_context = nullptr;
@@ -88,4 +96,3 @@ private:
 };
 
 } // namespace platform
-

@@ -168,24 +168,35 @@ bool ObjectContext::ensureLoaded(EntityState& state, QString* error)
     }
     std::vector<ManagedObject*> loaded;
     const EntityDescription* entity = state.entity;
+    // Growing the indexes row by row would hash every key again at each doubling.
+    if (const qint64 hint = m_store->rowCountHint(*entity); hint > 0 && hint < (qint64(1) << 26)) {
+        loaded.reserve(size_t(hint));
+        state.ordered.reserve(state.ordered.size() + size_t(hint));
+        for (EqualityIndex& i : state.indexes)
+            i.buckets.reserve(i.buckets.size() + qsizetype(hint));
+    }
     // Indexed while the row is fresh in the cache.
-    const bool ok = m_store->loadRows(*entity, [&](qint64 pk, SlotValues values) {
-        ManagedObject* o = entity->makeObject();
-        o->m_entity = entity;
-        o->m_context = this;
-        o->m_pk = pk;
-        o->m_slots = std::move(values);
-        o->m_state = ManagedObject::Announced;
-        loaded.push_back(o);
-        adopt(state, o);
-    }, error);
+    const bool ok = m_store->loadRows(
+        *entity,
+        [&](qint64 pk, SlotValues values) {
+            ManagedObject* o = entity->makeObject();
+            o->m_entity = entity;
+            o->m_context = this;
+            o->m_pk = pk;
+            o->m_slots = std::move(values);
+            o->m_state = ManagedObject::Announced;
+            loaded.push_back(o);
+            adopt(state, o);
+        },
+        error);
     if (!ok) {
         for (ManagedObject* o : loaded)
             forget(state, o);
         state.ordered.clear();
         state.holes = 0;
         qDeleteAll(loaded);
-        qCWarning(detail::lcStore).noquote() << "cannot load" << entity->name() << ":" << (error ? *error : QString());
+        qCWarning(detail::lcStore).noquote()
+            << "cannot load" << entity->name() << ":" << (error ? *error : QString());
         return false;
     }
     state.loaded = true;
@@ -246,7 +257,8 @@ ManagedObject* ObjectContext::insertNewObject(const QString& entityName)
 {
     const EntityDescription* entity = m_model->entity(entityName);
     if (!entity) {
-        qCWarning(detail::lcStore).noquote() << "the model" << m_model->name() << "has no entity" << entityName;
+        qCWarning(detail::lcStore).noquote()
+            << "the model" << m_model->name() << "has no entity" << entityName;
         return nullptr;
     }
     EntityState& state = *stateFor(*entity);
@@ -372,9 +384,10 @@ void ObjectContext::buryReleased()
     for (ManagedObject* o : m_graveyard)
         if (!(o->m_state & ManagedObject::PendingDelete))
             o->deleteLater();
-    m_graveyard.erase(std::remove_if(m_graveyard.begin(), m_graveyard.end(),
-                                     [](ManagedObject* o) { return !(o->m_state & ManagedObject::PendingDelete); }),
-                      m_graveyard.end());
+    m_graveyard.erase(
+        std::remove_if(m_graveyard.begin(), m_graveyard.end(),
+                       [](ManagedObject* o) { return !(o->m_state & ManagedObject::PendingDelete); }),
+        m_graveyard.end());
 }
 
 bool ObjectContext::hasChanges() const
@@ -566,7 +579,8 @@ std::optional<std::vector<ManagedObject*>> ObjectContext::candidates(EntityState
             if (n.options != 0)
                 return std::nullopt;
             if (n.op == Predicate::Operator::Equal) {
-                const Expression* key = n.left.isSingleKey() ? &n.left : (n.right.isSingleKey() ? &n.right : nullptr);
+                const Expression* key =
+                    n.left.isSingleKey() ? &n.left : (n.right.isSingleKey() ? &n.right : nullptr);
                 const Expression* value = key == &n.left ? &n.right : &n.left;
                 if (!key || value->kind != Expression::Kind::Constant)
                     return std::nullopt;
@@ -599,7 +613,8 @@ std::optional<std::vector<ManagedObject*>> ObjectContext::candidates(EntityState
     return plan(*predicate.node());
 }
 
-std::optional<QList<ManagedObject*>> ObjectContext::executeFetchRequest(const FetchRequest& request, QString* error)
+std::optional<QList<ManagedObject*>> ObjectContext::executeFetchRequest(const FetchRequest& request,
+                                                                        QString* error)
 {
     const EntityDescription* entity = m_model->entity(request.entityName);
     if (!entity) {
@@ -647,7 +662,8 @@ std::optional<QList<ManagedObject*>> ObjectContext::executeFetchRequest(const Fe
         const std::vector<int> order = SortDescriptor::sortedOrder(
             int(found.size()), request.sortDescriptors,
             [&](int i, const SortDescriptor& d) { return found[size_t(i)]->valueForKeyPath(d.key()); });
-        const size_t n = request.fetchLimit > 0 ? std::min(order.size(), size_t(request.fetchLimit)) : order.size();
+        const size_t n =
+            request.fetchLimit > 0 ? std::min(order.size(), size_t(request.fetchLimit)) : order.size();
         out.reserve(qsizetype(n));
         for (size_t i = 0; i < n; ++i)
             out.append(found[size_t(order[i])]);
@@ -667,9 +683,9 @@ std::optional<qint64> ObjectContext::countForFetchRequest(const FetchRequest& re
     return qint64(found->size());
 }
 
-std::optional<QList<ManagedObject*>> ObjectContext::fetch(const QString& entityName, const QString& predicateFormat,
-                                                          const QVariantList& arguments,
-                                                          const QList<SortDescriptor>& sortDescriptors, int limit)
+std::optional<QList<ManagedObject*>>
+ObjectContext::fetch(const QString& entityName, const QString& predicateFormat, const QVariantList& arguments,
+                     const QList<SortDescriptor>& sortDescriptors, int limit)
 {
     FetchRequest request;
     request.entityName = entityName;

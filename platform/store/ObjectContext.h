@@ -48,12 +48,14 @@ public:
     void deleteObject(ManagedObject* object);
 
     // nullopt (and *error) when the entity is unknown or its rows cannot be loaded.
-    std::optional<QList<ManagedObject*>> executeFetchRequest(const FetchRequest& request, QString* error = nullptr);
+    std::optional<QList<ManagedObject*>> executeFetchRequest(const FetchRequest& request,
+                                                             QString* error = nullptr);
     std::optional<qint64> countForFetchRequest(const FetchRequest& request, QString* error = nullptr);
     // The same by entity name and predicate format; nullopt also for a malformed format.
     std::optional<QList<ManagedObject*>> fetch(const QString& entityName, const QString& predicateFormat,
                                                const QVariantList& arguments = {},
-                                               const QList<SortDescriptor>& sortDescriptors = {}, int limit = 0);
+                                               const QList<SortDescriptor>& sortDescriptors = {},
+                                               int limit = 0);
 
     // The object of an id text (see ManagedObject::objectIDString); nullptr when the text names no object
     // of this context.
@@ -98,7 +100,8 @@ private:
     void adopt(EntityState& state, ManagedObject* object);
     void forget(EntityState& state, ManagedObject* object);
     void release(ManagedObject* object);
-    std::optional<std::vector<ManagedObject*>> candidates(EntityState& state, const Predicate& predicate) const;
+    std::optional<std::vector<ManagedObject*>> candidates(EntityState& state,
+                                                          const Predicate& predicate) const;
     bool willChange(ManagedObject* object, int slot, const QVariant& newValue);
     void indexChange(EntityState& state, ManagedObject* object, int slot, const QVariant& oldValue,
                      const QVariant& newValue);

@@ -52,7 +52,14 @@ public:
 
     // Every row of the entity in primary-key order; the sink takes each row's slot values.
     using RowSink = std::function<void(qint64 pk, SlotValues values)>;
-    [[nodiscard]] virtual bool loadRows(const EntityDescription& entity, const RowSink& sink, QString* error) = 0;
+    [[nodiscard]] virtual bool loadRows(const EntityDescription& entity, const RowSink& sink,
+                                        QString* error) = 0;
+    // About how many rows loadRows will give (never fewer than it gives, when known); -1 when unknown.
+    virtual qint64 rowCountHint(const EntityDescription& entity) const
+    {
+        Q_UNUSED(entity);
+        return -1;
+    }
     // A number no object of the entity has had in this store.
     virtual qint64 allocatePrimaryKey(const EntityDescription& entity) = 0;
     // All or nothing: a failed save leaves the store as it was.

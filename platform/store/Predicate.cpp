@@ -52,7 +52,8 @@ bool equalValues(const QVariant& a, const QVariant& b, int options)
     if (isNil(a) || isNil(b))
         return isNil(a) && isNil(b);
     if (options && isString(a) && isString(b))
-        return QString::compare(fold(a.toString(), options), fold(b.toString(), options), sensitivity(options)) == 0;
+        return QString::compare(fold(a.toString(), options), fold(b.toString(), options),
+                                sensitivity(options)) == 0;
     return isEqual(a, b);
 }
 
@@ -115,8 +116,8 @@ bool stringOperation(Predicate::Operator op, const QString& text, const QString&
     case Predicate::Operator::Matches: {
         if (constantPattern && node.pattern)
             return node.pattern->match(text).hasMatch();
-        const QRegularExpression re = op == Predicate::Operator::Like ? likePattern(other, options)
-                                                                      : matchesPattern(other, options);
+        const QRegularExpression re =
+            op == Predicate::Operator::Like ? likePattern(other, options) : matchesPattern(other, options);
         if (!re.isValid())
             return false;
         if (constantPattern)
@@ -163,15 +164,30 @@ QString quotedText(const QString& s)
 
 bool isKeyword(const QString& word)
 {
-    static const QStringList words = {
-        QStringLiteral("AND"),        QStringLiteral("OR"),       QStringLiteral("NOT"),
-        QStringLiteral("IN"),         QStringLiteral("BETWEEN"),  QStringLiteral("CONTAINS"),
-        QStringLiteral("BEGINSWITH"), QStringLiteral("ENDSWITH"), QStringLiteral("LIKE"),
-        QStringLiteral("MATCHES"),    QStringLiteral("NIL"),      QStringLiteral("NULL"),
-        QStringLiteral("TRUE"),       QStringLiteral("FALSE"),    QStringLiteral("YES"),
-        QStringLiteral("NO"),         QStringLiteral("SELF"),     QStringLiteral("TRUEPREDICATE"),
-        QStringLiteral("FALSEPREDICATE"), QStringLiteral("CAST"), QStringLiteral("ANY"),
-        QStringLiteral("ALL"),        QStringLiteral("NONE"),     QStringLiteral("SOME")};
+    static const QStringList words = {QStringLiteral("AND"),
+                                      QStringLiteral("OR"),
+                                      QStringLiteral("NOT"),
+                                      QStringLiteral("IN"),
+                                      QStringLiteral("BETWEEN"),
+                                      QStringLiteral("CONTAINS"),
+                                      QStringLiteral("BEGINSWITH"),
+                                      QStringLiteral("ENDSWITH"),
+                                      QStringLiteral("LIKE"),
+                                      QStringLiteral("MATCHES"),
+                                      QStringLiteral("NIL"),
+                                      QStringLiteral("NULL"),
+                                      QStringLiteral("TRUE"),
+                                      QStringLiteral("FALSE"),
+                                      QStringLiteral("YES"),
+                                      QStringLiteral("NO"),
+                                      QStringLiteral("SELF"),
+                                      QStringLiteral("TRUEPREDICATE"),
+                                      QStringLiteral("FALSEPREDICATE"),
+                                      QStringLiteral("CAST"),
+                                      QStringLiteral("ANY"),
+                                      QStringLiteral("ALL"),
+                                      QStringLiteral("NONE"),
+                                      QStringLiteral("SOME")};
     return words.contains(word, Qt::CaseInsensitive);
 }
 
@@ -258,8 +274,9 @@ QString nodeText(const PredicateNode& n)
             return nodeText(*n.children.front());
         QStringList parts;
         for (const auto& c : n.children) {
-            const bool compound = (c->kind == PredicateNode::Kind::And || c->kind == PredicateNode::Kind::Or) &&
-                                  c->children.size() > 1;
+            const bool compound =
+                (c->kind == PredicateNode::Kind::And || c->kind == PredicateNode::Kind::Or) &&
+                c->children.size() > 1;
             parts.append(compound ? u'(' + nodeText(*c) + u')' : nodeText(*c));
         }
         return parts.join(isAnd ? QStringLiteral(" AND ") : QStringLiteral(" OR "));

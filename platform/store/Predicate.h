@@ -54,8 +54,7 @@ public:
     // "platform.store" and puts it in *error.
     static Predicate fromFormat(const QString& format, const QVariantList& arguments = {},
                                 QString* error = nullptr);
-    template <typename... Args>
-    static Predicate withFormat(const QString& format, const Args&... args)
+    template <typename... Args> static Predicate withFormat(const QString& format, const Args&... args)
     {
         return fromFormat(format, QVariantList{QVariant::fromValue(args)...});
     }

@@ -16,9 +16,9 @@ struct Expression
 {
     enum class Kind { Constant, KeyPath, Self, Aggregate };
     Kind kind = Kind::Constant;
-    QVariant value;                 // Constant
-    QString keyPath;                // KeyPath
-    std::vector<Expression> items;  // Aggregate
+    QVariant value;                // Constant
+    QString keyPath;               // KeyPath
+    std::vector<Expression> items; // Aggregate
 
     QVariant evaluate(const QVariant& object) const;
     bool isSingleKey() const { return kind == Kind::KeyPath && !keyPath.contains(u'.'); }

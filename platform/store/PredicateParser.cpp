@@ -15,18 +15,18 @@ namespace {
 
 enum class Tok {
     End,
-    Ident,    // key path or keyword
+    Ident, // key path or keyword
     String,
     Number,
-    Arg,      // %@ %d ... (text holds the conversion)
-    KeyArg,   // %K
+    Arg,    // %@ %d ... (text holds the conversion)
+    KeyArg, // %K
     LParen,
     RParen,
     LBrace,
     RBrace,
     Comma,
-    Op,       // comparison or logical symbol, text holds it
-    Options,  // [c] [d] [cd]
+    Op,      // comparison or logical symbol, text holds it
+    Options, // [c] [d] [cd]
 };
 
 struct Token
@@ -72,8 +72,14 @@ private:
         return false;
     }
 
-    static bool identStart(QChar c) { return c.isLetter() || c == u'_' || c == u'@' || c == u'$' || c == u'#'; }
-    static bool identPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'$' || c == u'.' || c == u'#'; }
+    static bool identStart(QChar c)
+    {
+        return c.isLetter() || c == u'_' || c == u'@' || c == u'$' || c == u'#';
+    }
+    static bool identPart(QChar c)
+    {
+        return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'$' || c == u'.' || c == u'#';
+    }
 
     bool advance()
     {
@@ -131,8 +137,8 @@ private:
         default:
             break;
         }
-        static const char* const symbols[] = {"==", "!=", "<>", "<=", "=<", ">=", "=>", "&&", "||",
-                                              "=",  "<",  ">",  "!"};
+        static const char* const symbols[] = {"==", "!=", "<>", "<=", "=<", ">=", "=>",
+                                              "&&", "||", "=",  "<",  ">",  "!"};
         for (const char* sym : symbols) {
             const QLatin1StringView v(sym);
             if (QStringView(m_s).mid(m_i).startsWith(v)) {
@@ -142,7 +148,8 @@ private:
                 return true;
             }
         }
-        if (c.isDigit() || ((c == u'-' || c == u'+' || c == u'.') && (peek(1).isDigit() || (peek(1) == u'.' && peek(2).isDigit()))))
+        if (c.isDigit() || ((c == u'-' || c == u'+' || c == u'.') &&
+                            (peek(1).isDigit() || (peek(1) == u'.' && peek(2).isDigit()))))
             return readNumber();
         if (identStart(c)) {
             const int start = m_i;
@@ -154,7 +161,8 @@ private:
                 m_tok.escaped = true;
             }
             word.remove(u'#');
-            if (word.isEmpty() || word.startsWith(u'.') || word.endsWith(u'.') || word.contains(QStringLiteral("..")))
+            if (word.isEmpty() || word.startsWith(u'.') || word.endsWith(u'.') ||
+                word.contains(QStringLiteral("..")))
                 return setError(QStringLiteral("malformed key path"));
             m_tok.text = word;
             return true;
@@ -267,8 +275,8 @@ private:
 
     bool readPlaceholder()
     {
-        static const char* const conversions[] = {"%@", "%K", "%lld", "%llu", "%ld", "%lu", "%lf",
-                                                  "%d",  "%i", "%u",   "%f"};
+        static const char* const conversions[] = {"%@",  "%K", "%lld", "%llu", "%ld", "%lu",
+                                                  "%lf", "%d", "%i",   "%u",   "%f"};
         for (const char* conv : conversions) {
             const QLatin1StringView v(conv);
             if (QStringView(m_s).mid(m_i).startsWith(v)) {
@@ -344,7 +352,11 @@ private:
             setError(QStringLiteral("nested too deeply"));
             return nullptr;
         }
-        struct Leave { int& d; ~Leave() { --d; } } leave{m_depth};
+        struct Leave
+        {
+            int& d;
+            ~Leave() { --d; }
+        } leave{m_depth};
         if (isWord("NOT") || isOp("!")) {
             if (!advance())
                 return nullptr;
@@ -399,10 +411,13 @@ private:
                 return O::GreaterOrEqual;
             return std::nullopt;
         }
-        static const std::pair<const char*, O> words[] = {
-            {"IN", O::In},           {"BETWEEN", O::Between}, {"CONTAINS", O::Contains},
-            {"BEGINSWITH", O::BeginsWith}, {"ENDSWITH", O::EndsWith}, {"LIKE", O::Like},
-            {"MATCHES", O::Matches}};
+        static const std::pair<const char*, O> words[] = {{"IN", O::In},
+                                                          {"BETWEEN", O::Between},
+                                                          {"CONTAINS", O::Contains},
+                                                          {"BEGINSWITH", O::BeginsWith},
+                                                          {"ENDSWITH", O::EndsWith},
+                                                          {"LIKE", O::Like},
+                                                          {"MATCHES", O::Matches}};
         for (const auto& [w, o] : words)
             if (isWord(w))
                 return o;
@@ -553,9 +568,10 @@ private:
 
     static bool isKeywordText(const QString& w)
     {
-        static const char* const reserved[] = {"AND", "OR", "NOT", "IN", "BETWEEN", "CONTAINS", "BEGINSWITH",
-                                               "ENDSWITH", "LIKE", "MATCHES", "TRUEPREDICATE",
-                                               "FALSEPREDICATE", "ANY", "ALL", "NONE", "SOME"};
+        static const char* const reserved[] = {"AND",     "OR",       "NOT",           "IN",
+                                               "BETWEEN", "CONTAINS", "BEGINSWITH",    "ENDSWITH",
+                                               "LIKE",    "MATCHES",  "TRUEPREDICATE", "FALSEPREDICATE",
+                                               "ANY",     "ALL",      "NONE",          "SOME"};
         for (const char* r : reserved)
             if (w.compare(QLatin1StringView(r), Qt::CaseInsensitive) == 0)
                 return true;
@@ -577,7 +593,8 @@ private:
             return setError(QStringLiteral("expected ',' in CAST"));
         if (!advance())
             return false;
-        if (m_tok.kind != Tok::String || m_tok.value.toString().compare(QStringLiteral("date"), Qt::CaseInsensitive) != 0)
+        if (m_tok.kind != Tok::String ||
+            m_tok.value.toString().compare(QStringLiteral("date"), Qt::CaseInsensitive) != 0)
             return setError(QStringLiteral("CAST supports only \"date\""));
         if (!advance())
             return false;
@@ -586,7 +603,8 @@ private:
         if (inner.kind != Expression::Kind::Constant || !isNumber(inner.value))
             return setError(QStringLiteral("CAST needs a number of seconds"));
         e->kind = Expression::Kind::Constant;
-        e->value = QVariant(QDateTime::fromMSecsSinceEpoch(qint64(std::llround(inner.value.toDouble() * 1000.0)), Qt::UTC));
+        e->value = QVariant(
+            QDateTime::fromMSecsSinceEpoch(qint64(std::llround(inner.value.toDouble() * 1000.0)), Qt::UTC));
         return advance();
     }
 

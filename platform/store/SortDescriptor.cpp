@@ -44,7 +44,8 @@ SortDescriptor SortDescriptor::fromMap(const QVariantMap& map)
 {
     const QVariant asc = map.value(QStringLiteral("ascending"));
     return SortDescriptor(map.value(QStringLiteral("key")).toString(), isNil(asc) || boolValue(asc),
-                          map.value(QStringLiteral("comparison")).toString() == QStringLiteral("caseInsensitive")
+                          map.value(QStringLiteral("comparison")).toString() ==
+                                  QStringLiteral("caseInsensitive")
                               ? Comparison::CaseInsensitive
                               : Comparison::Default);
 }
@@ -77,8 +78,9 @@ QVariant SortDescriptor::toValue(const QList<SortDescriptor>& descriptors)
     return out;
 }
 
-std::vector<int> SortDescriptor::sortedOrder(int count, const QList<SortDescriptor>& descriptors,
-                                             const std::function<QVariant(int, const SortDescriptor&)>& valueOf)
+std::vector<int>
+SortDescriptor::sortedOrder(int count, const QList<SortDescriptor>& descriptors,
+                            const std::function<QVariant(int, const SortDescriptor&)>& valueOf)
 {
     std::vector<int> order(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
@@ -106,10 +108,9 @@ void SortDescriptor::sort(QVariantList& objects, const QList<SortDescriptor>& de
 {
     if (descriptors.isEmpty())
         return;
-    const std::vector<int> order = sortedOrder(int(objects.size()), descriptors,
-                                               [&](int i, const SortDescriptor& d) {
-                                                   return valueForKeyPath(objects.at(i), d.key());
-                                               });
+    const std::vector<int> order =
+        sortedOrder(int(objects.size()), descriptors,
+                    [&](int i, const SortDescriptor& d) { return valueForKeyPath(objects.at(i), d.key()); });
     QVariantList sorted;
     sorted.reserve(objects.size());
     for (int i : order)

@@ -20,7 +20,8 @@ public:
     enum class Comparison { Default, CaseInsensitive };
 
     SortDescriptor() = default;
-    SortDescriptor(const QString& keyPath, bool ascending = true, Comparison comparison = Comparison::Default);
+    SortDescriptor(const QString& keyPath, bool ascending = true,
+                   Comparison comparison = Comparison::Default);
 
     QString key() const { return m_key; }
     bool ascending() const { return m_ascending; }
@@ -48,8 +49,9 @@ public:
     static QVariant toValue(const QList<SortDescriptor>& descriptors);
 
     // A stable order of count items; each item's value for a descriptor is asked once.
-    static std::vector<int> sortedOrder(int count, const QList<SortDescriptor>& descriptors,
-                                        const std::function<QVariant(int item, const SortDescriptor&)>& valueOf);
+    static std::vector<int>
+    sortedOrder(int count, const QList<SortDescriptor>& descriptors,
+                const std::function<QVariant(int item, const SortDescriptor&)>& valueOf);
     static void sort(QVariantList& objects, const QList<SortDescriptor>& descriptors);
 
 private:

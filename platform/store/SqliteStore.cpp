@@ -108,7 +108,10 @@ QString indexName(const EntityDescription& e, const AttributeDescription& a)
 class Statement
 {
 public:
-    Statement(sqlite3* db, const QString& sql) { m_rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_st, nullptr); }
+    Statement(sqlite3* db, const QString& sql)
+    {
+        m_rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_st, nullptr);
+    }
     ~Statement() { sqlite3_finalize(m_st); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -231,7 +234,8 @@ QVariant columnValue(sqlite3_stmt* st, int col, const AttributeDescription& a, T
         QString why;
         const QVariant v = unarchiveValue(QByteArray(b, sqlite3_column_bytes(st, col)), &why);
         if (isNil(v))
-            qCWarning(detail::lcStore).noquote() << "cannot read the archived value of" << a.name << ":" << why;
+            qCWarning(detail::lcStore).noquote()
+                << "cannot read the archived value of" << a.name << ":" << why;
         return v;
     }
     }
@@ -248,8 +252,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, std::shared_
     store->m_path = path;
     store->m_readOnly = options.readOnly;
     store->m_tables.resize(store->m_model->entities().size());
-    const int flags = (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
+        SQLITE_OPEN_NOMUTEX;
     const QByteArray vfs = options.vfs.toUtf8();
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &store->m_db, flags,
                                    options.vfs.isEmpty() ? nullptr : vfs.constData());
@@ -334,7 +339,7 @@ bool SqliteStore::setUp(QString* error)
     }
 
     const QString metaTable = QStringLiteral("_store_meta");
-    QStringList plan; // statements that bring the file up to the model
+    QStringList plan;                    // statements that bring the file up to the model
     QHash<QString, QString> storedTypes; // "entity\nattribute" -> type name
     int fileVersion = 0;
     if (tables.isEmpty()) {
@@ -343,16 +348,19 @@ bool SqliteStore::setUp(QString* error)
             return false;
         }
         m_uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        plan << QStringLiteral("CREATE TABLE \"_store_meta\" (key TEXT PRIMARY KEY NOT NULL, value)")
-             << QStringLiteral("CREATE TABLE \"_store_entities\" (entity TEXT PRIMARY KEY NOT NULL, "
-                               "max_pk INTEGER NOT NULL DEFAULT 0)")
-             << QStringLiteral("CREATE TABLE \"_store_attributes\" (entity TEXT NOT NULL, attribute TEXT NOT NULL, "
-                               "type TEXT NOT NULL, added_in_version INTEGER NOT NULL, PRIMARY KEY (entity, attribute))")
-             << QStringLiteral("INSERT INTO \"_store_meta\" VALUES ('format_version', %1)").arg(kFormatVersion)
-             << QStringLiteral("INSERT INTO \"_store_meta\" VALUES ('model', %1)")
-                    .arg(u'\'' + QString(m_model->name()).replace(u'\'', QStringLiteral("''")) + u'\'')
-             << QStringLiteral("INSERT INTO \"_store_meta\" VALUES ('store_uuid', '%1')").arg(m_uuid)
-             << QStringLiteral("INSERT INTO \"_store_meta\" VALUES ('model_version', %1)").arg(m_model->version());
+        plan
+            << QStringLiteral("CREATE TABLE \"_store_meta\" (key TEXT PRIMARY KEY NOT NULL, value)")
+            << QStringLiteral("CREATE TABLE \"_store_entities\" (entity TEXT PRIMARY KEY NOT NULL, "
+                              "max_pk INTEGER NOT NULL DEFAULT 0)")
+            << QStringLiteral(
+                   "CREATE TABLE \"_store_attributes\" (entity TEXT NOT NULL, attribute TEXT NOT NULL, "
+                   "type TEXT NOT NULL, added_in_version INTEGER NOT NULL, PRIMARY KEY (entity, attribute))")
+            << QStringLiteral("INSERT INTO \"_store_meta\" VALUES ('format_version', %1)").arg(kFormatVersion)
+            << QStringLiteral("INSERT INTO \"_store_meta\" VALUES ('model', %1)")
+                   .arg(u'\'' + QString(m_model->name()).replace(u'\'', QStringLiteral("''")) + u'\'')
+            << QStringLiteral("INSERT INTO \"_store_meta\" VALUES ('store_uuid', '%1')").arg(m_uuid)
+            << QStringLiteral("INSERT INTO \"_store_meta\" VALUES ('model_version', %1)")
+                   .arg(m_model->version());
     } else {
         if (!tables.contains(metaTable)) {
             *error = QStringLiteral("the file is an SQLite database but not a store");
@@ -499,8 +507,9 @@ bool SqliteStore::loadRows(const EntityDescription& entity, const RowSink& sink,
         }
     if (columns.size() == 1 && m_readOnly)
         return true; // the table does not exist in this older file
-    Statement st(m_db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                           quoted(entity.name()) + QStringLiteral(" ORDER BY \"_pk\""));
+    Statement st(m_db, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM ") + quoted(entity.name()) +
+                           QStringLiteral(" ORDER BY \"_pk\""));
     if (!st.ok()) {
         if (error)
             *error = lastError();
@@ -514,8 +523,9 @@ bool SqliteStore::loadRows(const EntityDescription& entity, const RowSink& sink,
         SlotValues values(new QVariant[size_t(n)]);
         for (int slot = 0; slot < n; ++slot) {
             const int col = columnOfSlot[size_t(slot)];
-            values[slot] = col < 0 ? attributes[size_t(slot)].options.defaultValue
-                                   : columnValue(st.get(), col, attributes[size_t(slot)], &texts[size_t(slot)]);
+            values[slot] = col < 0
+                               ? attributes[size_t(slot)].options.defaultValue
+                               : columnValue(st.get(), col, attributes[size_t(slot)], &texts[size_t(slot)]);
         }
         sink(sqlite3_column_int64(st.get(), 0), std::move(values));
     }
@@ -525,6 +535,12 @@ bool SqliteStore::loadRows(const EntityDescription& entity, const RowSink& sink,
         return false;
     }
     return true;
+}
+
+qint64 SqliteStore::rowCountHint(const EntityDescription& entity) const
+{
+    // Numbers are handed out from 1 up, so the highest one bounds the number of rows.
+    return m_tables[size_t(entity.index())].nextPk - 1;
 }
 
 qint64 SqliteStore::allocatePrimaryKey(const EntityDescription& entity)
@@ -548,7 +564,8 @@ bool SqliteStore::statementsFor(const EntityDescription& e, EntityTable& table, 
     const QString updateSql = QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + sets.join(u',') +
                               QStringLiteral(" WHERE \"_pk\" = ?");
     const QString deleteSql = QStringLiteral("DELETE FROM ") + t + QStringLiteral(" WHERE \"_pk\" = ?");
-    if (!prepare(insertSql, &table.insert, error) || (!sets.isEmpty() && !prepare(updateSql, &table.update, error)) ||
+    if (!prepare(insertSql, &table.insert, error) ||
+        (!sets.isEmpty() && !prepare(updateSql, &table.update, error)) ||
         !prepare(deleteSql, &table.remove, error)) {
         sqlite3_finalize(table.insert);
         sqlite3_finalize(table.update);

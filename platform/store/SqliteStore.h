@@ -45,6 +45,7 @@ public:
 
     bool loadRows(const EntityDescription& entity, const RowSink& sink, QString* error) override;
     qint64 allocatePrimaryKey(const EntityDescription& entity) override;
+    qint64 rowCountHint(const EntityDescription& entity) const override;
     bool save(const StoreChanges& changes, QString* error) override;
 
     // The version of the model the file was last brought up to.

@@ -211,7 +211,8 @@ QVariant unarchiveValue(const QByteArray& data, QString* error)
     return decode(root);
 }
 
-void registerArchivedType(QMetaType type, const QString& className, std::function<QVariant(const QVariant&)> encode,
+void registerArchivedType(QMetaType type, const QString& className,
+                          std::function<QVariant(const QVariant&)> encode,
                           std::function<QVariant(const QVariantMap&)> decode)
 {
     ArchivedType t{className, std::move(encode), std::move(decode)};

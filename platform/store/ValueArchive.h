@@ -20,7 +20,8 @@ QVariant unarchiveValue(const QByteArray& data, QString* error = nullptr);
 
 // Teaches the archive a type: the encoder gives a property-list value for it (the "$class" key is
 // added), the decoder makes the value back from that dictionary.
-void registerArchivedType(QMetaType type, const QString& className, std::function<QVariant(const QVariant&)> encode,
+void registerArchivedType(QMetaType type, const QString& className,
+                          std::function<QVariant(const QVariant&)> encode,
                           std::function<QVariant(const QVariantMap&)> decode);
 
 } // namespace platform

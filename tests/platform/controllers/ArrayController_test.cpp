@@ -132,7 +132,8 @@ TEST(ArrayController, FollowsItsContext)
 
     ManagedObject* two = add(ctx, QStringLiteral("two"), 2);
     add(ctx, QStringLiteral("another note"), 9, 20);
-    ctx.insertNewObject(QStringLiteral("TagItem"))->setValueForKey(QStringLiteral("name"), QStringLiteral("tag"));
+    ctx.insertNewObject(QStringLiteral("TagItem"))
+        ->setValueForKey(QStringLiteral("name"), QStringLiteral("tag"));
     ctx.processPendingChanges();
     EXPECT_EQ(names(c.arrangedObjects()), words("three two one"));
 
@@ -146,14 +147,16 @@ TEST(ArrayController, FollowsItsContext)
     EXPECT_EQ(names(c.arrangedObjects()), words("deux three one")); // moved by its new key
     EXPECT_EQ(names(c.selectedObjects()), words("deux"));
 
-    ManagedObject* note = ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("name == 'note'"))->first();
+    ManagedObject* note =
+        ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("name == 'note'"))->first();
     note->setValueForKey(QStringLiteral("type"), 0); // now matches the fetch predicate
     two->setValueForKey(QStringLiteral("type"), 20); // and this no longer does
     ctx.processPendingChanges();
     EXPECT_EQ(names(c.arrangedObjects()), words("note three one"));
     EXPECT_EQ(names(c.selectedObjects()), words("three")); // what took the place of the one that left
 
-    ManagedObject* three = ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("name == 'three'"))->first();
+    ManagedObject* three =
+        ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("name == 'three'"))->first();
     c.setSelectionIndex(1);
     c.remove(); // deletes from the context
     EXPECT_TRUE(three->isDeleted());

@@ -42,7 +42,8 @@ TEST(ObjectController, ReachesIntoAMapContent)
 TEST(ObjectController, FollowsTheFirstObjectOfAnEntity)
 {
     auto model = std::make_shared<Model>(QStringLiteral("Cfg"), 1);
-    model->addEntity(QStringLiteral("JournalConfig")).addAttribute(QStringLiteral("journalid"), AttributeType::String);
+    model->addEntity(QStringLiteral("JournalConfig"))
+        .addAttribute(QStringLiteral("journalid"), AttributeType::String);
     ObjectContext ctx(model);
     ASSERT_TRUE(ctx.setPersistentStore(std::make_unique<InMemoryStore>(model)));
 
@@ -80,7 +81,8 @@ TEST(ValueTransformer, FoundByNameOncePerProcess)
     ASSERT_NE(negate, nullptr);
     EXPECT_EQ(negate->transformedValue({}), QVariant(true));
     EXPECT_EQ(negate->reverseTransformedValue(true), QVariant(false));
-    EXPECT_EQ(ValueTransformer::forName(QStringLiteral("IsNil"))->transformedValue(nullObject()), QVariant(true));
+    EXPECT_EQ(ValueTransformer::forName(QStringLiteral("IsNil"))->transformedValue(nullObject()),
+              QVariant(true));
     EXPECT_EQ(ValueTransformer::forName(QStringLiteral("IsNotNil"))->transformedValue(0), QVariant(true));
     ValueTransformer* archive = ValueTransformer::forName(QStringLiteral("UnarchiveFromData"));
     const QVariant data = archive->reverseTransformedValue(QVariantList{1, QStringLiteral("x")});

@@ -81,11 +81,25 @@ int xDeviceCharacteristics(sqlite3_file* f)
     return real(f)->pMethods->xDeviceCharacteristics(real(f));
 }
 
-const sqlite3_io_methods g_methods = {1,         xClose,     xRead,       xWrite,
-                                      xTruncate, xSync,      xFileSize,   xLock,
-                                      xUnlock,   xCheckReservedLock, xFileControl, xSectorSize,
-                                      xDeviceCharacteristics, nullptr, nullptr, nullptr,
-                                      nullptr,   nullptr,    nullptr};
+const sqlite3_io_methods g_methods = {1,
+                                      xClose,
+                                      xRead,
+                                      xWrite,
+                                      xTruncate,
+                                      xSync,
+                                      xFileSize,
+                                      xLock,
+                                      xUnlock,
+                                      xCheckReservedLock,
+                                      xFileControl,
+                                      xSectorSize,
+                                      xDeviceCharacteristics,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags)
 {

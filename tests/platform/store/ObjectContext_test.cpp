@@ -48,7 +48,10 @@ public:
     }
 
 protected:
-    void prepareForDeletion() override { deletedRecids().append(valueForKey(QStringLiteral("recid")).toString()); }
+    void prepareForDeletion() override
+    {
+        deletedRecids().append(valueForKey(QStringLiteral("recid")).toString());
+    }
     void awakeFromInsert() override { setPrimitiveValueForKey(QStringLiteral("stare_count"), 1); }
 };
 
@@ -118,9 +121,12 @@ TEST(ObjectContext, FetchesSortsAndLimits)
                                     SortDescriptor(QStringLiteral("recid"), false)};
     EXPECT_EQ(recids(ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"), {}, two)),
               (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
-    EXPECT_EQ(recids(ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("app_name == 'Safari'"), {}, two, 1)),
-              (QStringList{QStringLiteral("B")}));
-    EXPECT_EQ(recids(ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"), {}, {}, 2)).size(), 2);
+    EXPECT_EQ(
+        recids(ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("app_name == 'Safari'"), {}, two, 1)),
+        (QStringList{QStringLiteral("B")}));
+    EXPECT_EQ(
+        recids(ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"), {}, {}, 2)).size(),
+        2);
 
     tessivar::test::LogCapture log;
     EXPECT_FALSE(ctx.fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid ==")).has_value());
@@ -139,26 +145,34 @@ TEST(ObjectContext, FetchesSeeUnsavedInsertsChangesAndDeletions)
     }
     auto ctx = s.open();
     const QString byUrl = QStringLiteral("url_path == %@ && type != 20");
-    ASSERT_EQ(recids(ctx->fetch(QStringLiteral("JournalEntry"), byUrl, {QStringLiteral("file://localhost/a")})),
-              QStringList{QStringLiteral("1")});
+    ASSERT_EQ(
+        recids(ctx->fetch(QStringLiteral("JournalEntry"), byUrl, {QStringLiteral("file://localhost/a")})),
+        QStringList{QStringLiteral("1")});
 
     addEntry(*ctx, QStringLiteral("3"), QStringLiteral("file://localhost/a"), QStringLiteral("Preview"));
-    ManagedObject* second = ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == '2'"))->first();
+    ManagedObject* second =
+        ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == '2'"))->first();
     second->setValueForKey(QStringLiteral("url_path"), QStringLiteral("file://localhost/a"));
-    ManagedObject* first = ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == '1'"))->first();
+    ManagedObject* first =
+        ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == '1'"))->first();
     ctx->deleteObject(first);
 
-    EXPECT_EQ(recids(ctx->fetch(QStringLiteral("JournalEntry"), byUrl, {QStringLiteral("file://localhost/a")})),
-              (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
-    EXPECT_TRUE(ctx->fetch(QStringLiteral("JournalEntry"), byUrl, {QStringLiteral("file://localhost/b")})->isEmpty());
-    EXPECT_EQ(ctx->countForFetchRequest({QStringLiteral("JournalEntry"), Predicate::truePredicate(), {}, 0}), 2);
+    EXPECT_EQ(
+        recids(ctx->fetch(QStringLiteral("JournalEntry"), byUrl, {QStringLiteral("file://localhost/a")})),
+        (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_TRUE(
+        ctx->fetch(QStringLiteral("JournalEntry"), byUrl, {QStringLiteral("file://localhost/b")})->isEmpty());
+    EXPECT_EQ(ctx->countForFetchRequest({QStringLiteral("JournalEntry"), Predicate::truePredicate(), {}, 0}),
+              2);
     EXPECT_TRUE(ctx->hasChanges());
 
     ctx->rollback();
     EXPECT_FALSE(ctx->hasChanges());
-    EXPECT_EQ(recids(ctx->fetch(QStringLiteral("JournalEntry"), byUrl, {QStringLiteral("file://localhost/a")})),
-              QStringList{QStringLiteral("1")});
-    EXPECT_EQ(second->valueForKey(QStringLiteral("url_path")).toString(), QStringLiteral("file://localhost/b"));
+    EXPECT_EQ(
+        recids(ctx->fetch(QStringLiteral("JournalEntry"), byUrl, {QStringLiteral("file://localhost/a")})),
+        QStringList{QStringLiteral("1")});
+    EXPECT_EQ(second->valueForKey(QStringLiteral("url_path")).toString(),
+              QStringLiteral("file://localhost/b"));
     EXPECT_FALSE(first->isDeleted());
 }
 
@@ -167,7 +181,8 @@ TEST(ObjectContext, InsertOrUpdateTwiceBeforeASaveKeepsOneRow)
     SqliteContext s;
     auto insertOrUpdate = [](ObjectContext& ctx) {
         const auto found = ctx.fetch(QStringLiteral("JournalConfig"), QStringLiteral("TRUEPREDICATE"));
-        return found && !found->isEmpty() ? found->first() : ctx.insertNewObject(QStringLiteral("JournalConfig"));
+        return found && !found->isEmpty() ? found->first()
+                                          : ctx.insertNewObject(QStringLiteral("JournalConfig"));
     };
     {
         auto ctx = s.open();
@@ -203,7 +218,9 @@ TEST(ObjectContext, ObjectIdsAreFixedAtInsertAndSurviveSaveAndReopen)
     ManagedObject* o = ctx->objectWithIDString(id); // loads the entity on demand
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->valueForKey(QStringLiteral("recid")).toString(), QStringLiteral("R"));
-    EXPECT_EQ(ctx->objectWithIDString(QString(id).replace(QStringLiteral("JournalEntry"), QStringLiteral("TagItem"))), nullptr);
+    EXPECT_EQ(ctx->objectWithIDString(
+                  QString(id).replace(QStringLiteral("JournalEntry"), QStringLiteral("TagItem"))),
+              nullptr);
     EXPECT_EQ(ctx->objectWithIDString(id + u'9'), nullptr);
     EXPECT_EQ(ctx->objectWithIDString(QStringLiteral("x-tessivar://OTHER/JournalEntry/p1")), nullptr);
     EXPECT_EQ(ctx->objectWithIDString(QStringLiteral("garbage")), nullptr);
@@ -259,7 +276,8 @@ TEST(ObjectContext, IndexedLookupsAgreeWithAScan)
             {QStringLiteral("url_path == nil"), {}},
             {QStringLiteral("url_path == %@ && type != 20"), {QStringLiteral("u0")}},
             {QStringLiteral("url_path == 'u2' || recid == %@"), {QString::number(step / 2)}},
-            {QStringLiteral("recid IN %@"), {QVariant(QVariantList{QStringLiteral("3"), QStringLiteral("40"), QVariant()})}},
+            {QStringLiteral("recid IN %@"),
+             {QVariant(QVariantList{QStringLiteral("3"), QStringLiteral("40"), QVariant()})}},
         };
         for (const auto& [format, args] : lookups) {
             const Predicate p = Predicate::fromFormat(format, args);
@@ -267,13 +285,16 @@ TEST(ObjectContext, IndexedLookupsAgreeWithAScan)
             for (ManagedObject* o : *all)
                 if (p.evaluate(QVariant::fromValue<QObject*>(o)))
                     expected.append(o);
-            EXPECT_EQ(ctx->fetch(QStringLiteral("JournalEntry"), format, args), expected) << format.toStdString();
+            EXPECT_EQ(ctx->fetch(QStringLiteral("JournalEntry"), format, args), expected)
+                << format.toStdString();
         }
     }
     ASSERT_TRUE(ctx->save());
-    const auto before = recids(ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("url_path == 'u1'")));
+    const auto before =
+        recids(ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("url_path == 'u1'")));
     ctx.reset();
-    EXPECT_EQ(recids(s.open()->fetch(QStringLiteral("JournalEntry"), QStringLiteral("url_path == 'u1'"))), before);
+    EXPECT_EQ(recids(s.open()->fetch(QStringLiteral("JournalEntry"), QStringLiteral("url_path == 'u1'"))),
+              before);
 }
 
 TEST(ObjectContext, AnnouncesChangesAndKeys)
@@ -332,12 +353,14 @@ TEST(ObjectContext, RollbackRevertsAndAnnounces)
     }
     auto ctx = s.open();
     ManagedObject* kept = ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == 'K'"))->first();
-    ManagedObject* doomed = ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == 'D'"))->first();
+    ManagedObject* doomed =
+        ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == 'D'"))->first();
     kept->setValueForKey(QStringLiteral("app_name"), QStringLiteral("Safari"));
     EXPECT_EQ(kept->changedValues().value(QStringLiteral("app_name")).toString(), QStringLiteral("Safari"));
     EXPECT_EQ(kept->committedValues().value(QStringLiteral("app_name")).toString(), QStringLiteral("Mail"));
     ctx->deleteObject(doomed);
-    QPointer<ManagedObject> added = addEntry(*ctx, QStringLiteral("N"), QStringLiteral("new"), QStringLiteral("Mail"));
+    QPointer<ManagedObject> added =
+        addEntry(*ctx, QStringLiteral("N"), QStringLiteral("new"), QStringLiteral("Mail"));
     ctx->processPendingChanges();
 
     QSignalSpy changes(ctx.get(), &ObjectContext::objectsDidChange);

@@ -85,7 +85,9 @@ TEST(Predicate, EvaluatesTheFormatsAndTheirRoundTrip)
         {"null_value == nil", {}, true},
         {"is_group == nil", {}, false},
         {"is_group == FALSE", {}, true},
-        {"(is_group == FALSE || is_group == nil) && app_name beginswith[cd] %@", {QStringLiteral("fi")}, true},
+        {"(is_group == FALSE || is_group == nil) && app_name beginswith[cd] %@",
+         {QStringLiteral("fi")},
+         true},
         {"missing != nil", {}, false},
         {"missing < 5", {}, false},
         {"missing > 5", {}, false},
@@ -122,16 +124,33 @@ TEST(Predicate, EvaluatesTheFormatsAndTheirRoundTrip)
 TEST(Predicate, SelfComparesPlainValues)
 {
     EXPECT_TRUE(Predicate::fromFormat(QStringLiteral("SELF CONTAINS 'b'")).evaluate(QStringLiteral("abc")));
-    EXPECT_TRUE(Predicate::fromFormat(QStringLiteral("SELF IN %@"), {QVariant(QVariantList{1, 2})}).evaluate(2));
+    EXPECT_TRUE(
+        Predicate::fromFormat(QStringLiteral("SELF IN %@"), {QVariant(QVariantList{1, 2})}).evaluate(2));
     EXPECT_FALSE(Predicate::fromFormat(QStringLiteral("SELF > 3")).evaluate(QStringLiteral("4")));
 }
 
 TEST(Predicate, MalformedFormatsGiveNoPredicateAndALog)
 {
-    const char* bad[] = {"", "app_name ==", "== 'x'", "app_name 'x'", "(app_name == 'x'", "app_name == 'x')",
-                         "app_name == 'x' AND", "app_name == %@", "%K == 1", "a == 'unterminated",
-                         "a CONTAINS[z] 'x'", "a BETWEEN 3", "a == 1 b == 2", "a ==== 1", "AND == 1",
-                         "a == {1, 2", "a == CAST('x', \"date\")", "a.. == 1", "a == 1 &", "a ~ 1"};
+    const char* bad[] = {"",
+                         "app_name ==",
+                         "== 'x'",
+                         "app_name 'x'",
+                         "(app_name == 'x'",
+                         "app_name == 'x')",
+                         "app_name == 'x' AND",
+                         "app_name == %@",
+                         "%K == 1",
+                         "a == 'unterminated",
+                         "a CONTAINS[z] 'x'",
+                         "a BETWEEN 3",
+                         "a == 1 b == 2",
+                         "a ==== 1",
+                         "AND == 1",
+                         "a == {1, 2",
+                         "a == CAST('x', \"date\")",
+                         "a.. == 1",
+                         "a == 1 &",
+                         "a ~ 1"};
     for (const char* f : bad) {
         SCOPED_TRACE(f);
         tessivar::test::LogCapture log;
@@ -161,15 +180,18 @@ TEST(Predicate, ArgumentsAreValuesNeverText)
 TEST(Predicate, CompoundsBuiltInCode)
 {
     const Predicate range = Predicate::fromFormat(QStringLiteral("stare_count > %d"), {0});
-    const Predicate all = Predicate::andPredicate({range, Predicate::andPredicate({Predicate::truePredicate()})});
+    const Predicate all =
+        Predicate::andPredicate({range, Predicate::andPredicate({Predicate::truePredicate()})});
     EXPECT_EQ(all.predicateFormat(), QStringLiteral("stare_count > 0 AND TRUEPREDICATE"));
     EXPECT_TRUE(Predicate::andPredicate({}).evaluate({}));
     EXPECT_FALSE(Predicate::orPredicate({}).evaluate({}));
-    EXPECT_TRUE(Predicate::andPredicate({Predicate::truePredicate(), Predicate::andPredicate({})}).isTruePredicate());
-    const Predicate either = Predicate::orPredicate(
-        {Predicate::comparison(QStringLiteral("a"), Predicate::Operator::Equal, 1),
-         Predicate::notPredicate(Predicate::comparison(QStringLiteral("b"), Predicate::Operator::Contains,
-                                                       QStringLiteral("q\"uote"), Predicate::CaseInsensitive))});
+    EXPECT_TRUE(
+        Predicate::andPredicate({Predicate::truePredicate(), Predicate::andPredicate({})}).isTruePredicate());
+    const Predicate either =
+        Predicate::orPredicate({Predicate::comparison(QStringLiteral("a"), Predicate::Operator::Equal, 1),
+                                Predicate::notPredicate(Predicate::comparison(
+                                    QStringLiteral("b"), Predicate::Operator::Contains,
+                                    QStringLiteral("q\"uote"), Predicate::CaseInsensitive))});
     EXPECT_EQ(either.predicateFormat(), QStringLiteral("a == 1 OR NOT (b CONTAINS[c] \"q\\\"uote\")"));
     EXPECT_EQ(Predicate::fromFormat(either.predicateFormat()), either);
     // A compound inside a compound keeps its parentheses.

@@ -27,7 +27,8 @@ using tessivar::test::journalModel;
 
 namespace {
 
-std::unique_ptr<ObjectContext> openContext(const QString& path, std::shared_ptr<const Model> model = journalModel(),
+std::unique_ptr<ObjectContext> openContext(const QString& path,
+                                           std::shared_ptr<const Model> model = journalModel(),
                                            SqliteStore::Options options = {}, QString* error = nullptr)
 {
     auto store = SqliteStore::open(path, model, options, error);
@@ -45,7 +46,8 @@ ManagedObject* addEntry(ObjectContext& ctx, int n)
     o->setValueForKey(QStringLiteral("url_path"), QStringLiteral("file://localhost/tmp/file%1.txt").arg(n));
     o->setValueForKey(QStringLiteral("win_name"), QStringLiteral("Window %1 — ünïcödé").arg(n));
     o->setValueForKey(QStringLiteral("stare_count"), n);
-    o->setValueForKey(QStringLiteral("end_date"), QDateTime::fromMSecsSinceEpoch(1700000000123LL + n, Qt::UTC));
+    o->setValueForKey(QStringLiteral("end_date"),
+                      QDateTime::fromMSecsSinceEpoch(1700000000123LL + n, Qt::UTC));
     return o;
 }
 
@@ -56,7 +58,8 @@ QMap<QString, qint64> rawEntries(const QString& path)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT recid, stare_count FROM JournalEntry", -1, &st, nullptr) == SQLITE_OK)
+        if (sqlite3_prepare_v2(db, "SELECT recid, stare_count FROM JournalEntry", -1, &st, nullptr) ==
+            SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW)
                 out.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                            sqlite3_column_int64(st, 1));
@@ -68,7 +71,9 @@ QMap<QString, qint64> rawEntries(const QString& path)
 
 timespec modificationTime(const QString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     ::stat(path.toLocal8Bit().constData(), &st);
     return st.st_mtim;
 }
@@ -127,9 +132,9 @@ TEST(SqliteStore, EveryAttributeTypeRoundTrips)
                             {QStringLiteral("$class"), QStringLiteral("not a type")}};
     const Predicate rule = Predicate::fromFormat(QStringLiteral("app_id == %@ || win_name contains[cd] %@"),
                                                  {QStringLiteral("com.x"), QStringLiteral("Ünï \"q\"")});
-    const QList<SortDescriptor> order{SortDescriptor(QStringLiteral("end_date"), false),
-                                      SortDescriptor(QStringLiteral("win_name"), true,
-                                                     SortDescriptor::Comparison::CaseInsensitive)};
+    const QList<SortDescriptor> order{
+        SortDescriptor(QStringLiteral("end_date"), false),
+        SortDescriptor(QStringLiteral("win_name"), true, SortDescriptor::Comparison::CaseInsensitive)};
     {
         auto ctx = openContext(path, model);
         ManagedObject* t = ctx->insertNewObject(QStringLiteral("Thing"));
@@ -223,20 +228,24 @@ TEST(SqliteStore, RefusesFilesThatAreNotItsStores)
 
     const QString other = dir.filePath(QStringLiteral("index.sqlite"));
     auto search = std::make_shared<Model>(QStringLiteral("SearchEngine"), 1);
-    search->addEntity(QStringLiteral("IndexInfo")).addAttribute(QStringLiteral("data_url"), AttributeType::String);
+    search->addEntity(QStringLiteral("IndexInfo"))
+        .addAttribute(QStringLiteral("data_url"), AttributeType::String);
     ASSERT_TRUE(SqliteStore::open(other, search));
     EXPECT_FALSE(SqliteStore::open(other, journalModel(), &error));
     EXPECT_EQ(error, QStringLiteral("the store holds the model \"SearchEngine\", not \"JournalDocument\""));
 
     auto changed = std::make_shared<Model>(QStringLiteral("SearchEngine"), 2);
-    changed->addEntity(QStringLiteral("IndexInfo")).addAttribute(QStringLiteral("data_url"), AttributeType::Date);
+    changed->addEntity(QStringLiteral("IndexInfo"))
+        .addAttribute(QStringLiteral("data_url"), AttributeType::Date);
     EXPECT_FALSE(SqliteStore::open(other, changed, &error));
     EXPECT_EQ(error, QStringLiteral("IndexInfo.data_url is stored as string, the model makes it date"));
 
-    EXPECT_FALSE(SqliteStore::open(dir.filePath(QStringLiteral("missing/dir/x.sqlite")), journalModel(), &error));
+    EXPECT_FALSE(
+        SqliteStore::open(dir.filePath(QStringLiteral("missing/dir/x.sqlite")), journalModel(), &error));
     SqliteStore::Options readOnly;
     readOnly.readOnly = true;
-    EXPECT_FALSE(SqliteStore::open(dir.filePath(QStringLiteral("absent.sqlite")), journalModel(), readOnly, &error));
+    EXPECT_FALSE(
+        SqliteStore::open(dir.filePath(QStringLiteral("absent.sqlite")), journalModel(), readOnly, &error));
 }
 
 TEST(SqliteStore, TheFileChangesOnlyWhenASaveCommits)
@@ -256,15 +265,17 @@ TEST(SqliteStore, TheFileChangesOnlyWhenASaveCommits)
     // Someone else saves: the date moves, which is how an outside change is noticed before saving over it.
     {
         auto other = openContext(path);
-        other->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == 'R1'"))->first()->setValueForKey(
-            QStringLiteral("comments"), QStringLiteral("outside"));
+        other->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == 'R1'"))
+            ->first()
+            ->setValueForKey(QStringLiteral("comments"), QStringLiteral("outside"));
         ASSERT_TRUE(other->save());
     }
     const timespec outside = modificationTime(path);
     EXPECT_FALSE(sameTime(outside, saved));
     QThread::msleep(20);
-    ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == 'R2'"))->first()->setValueForKey(
-        QStringLiteral("comments"), QStringLiteral("mine"));
+    ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("recid == 'R2'"))
+        ->first()
+        ->setValueForKey(QStringLiteral("comments"), QStringLiteral("mine"));
     ASSERT_TRUE(ctx->save());
     EXPECT_FALSE(sameTime(modificationTime(path), outside));
 
@@ -274,7 +285,8 @@ TEST(SqliteStore, TheFileChangesOnlyWhenASaveCommits)
     const timespec before = modificationTime(path);
     auto reader = openContext(path, journalModel(), readOnly);
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->fetch(QStringLiteral("JournalEntry"), QStringLiteral("comments == 'outside'"))->size(), 1);
+    EXPECT_EQ(reader->fetch(QStringLiteral("JournalEntry"), QStringLiteral("comments == 'outside'"))->size(),
+              1);
     addEntry(*reader, 999);
     tessivar::test::LogCapture log;
     EXPECT_FALSE(reader->save());

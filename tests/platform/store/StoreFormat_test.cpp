@@ -42,8 +42,10 @@ public:
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 if (sqlite3_column_type(st, c) == SQLITE_BLOB)
                     row << QStringLiteral("blob:") +
-                               QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
-                                                              sqlite3_column_bytes(st, c)).toHex());
+                               QString::fromLatin1(
+                                   QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                              sqlite3_column_bytes(st, c))
+                                       .toHex());
                 else if (sqlite3_column_type(st, c) == SQLITE_NULL)
                     row << QStringLiteral("NULL");
                 else
@@ -84,11 +86,16 @@ TEST(StoreFormat, DISABLED_WriteFixture)
     ASSERT_TRUE(ctx.setPersistentStore(SqliteStore::open(kFixture, model)));
     for (int i = 1; i <= 3; ++i) {
         ManagedObject* e = ctx.insertNewObject(QStringLiteral("JournalEntry"));
-        e->setValueForKey(QStringLiteral("recid"), QStringLiteral("00000000-0000-0000-0000-00000000000%1").arg(i));
-        e->setValueForKey(QStringLiteral("start_date"), QDateTime::fromMSecsSinceEpoch(1714573800000LL + i * 60000, Qt::UTC));
-        e->setValueForKey(QStringLiteral("end_date"), QDateTime::fromMSecsSinceEpoch(1714573800500LL + i * 120000, Qt::UTC));
-        e->setValueForKey(QStringLiteral("url_path"), QStringLiteral("file://localhost/tmp/file%1.txt").arg(i));
-        e->setValueForKey(QStringLiteral("app_name"), i == 2 ? QStringLiteral("Finder") : QStringLiteral("TextEdit"));
+        e->setValueForKey(QStringLiteral("recid"),
+                          QStringLiteral("00000000-0000-0000-0000-00000000000%1").arg(i));
+        e->setValueForKey(QStringLiteral("start_date"),
+                          QDateTime::fromMSecsSinceEpoch(1714573800000LL + i * 60000, Qt::UTC));
+        e->setValueForKey(QStringLiteral("end_date"),
+                          QDateTime::fromMSecsSinceEpoch(1714573800500LL + i * 120000, Qt::UTC));
+        e->setValueForKey(QStringLiteral("url_path"),
+                          QStringLiteral("file://localhost/tmp/file%1.txt").arg(i));
+        e->setValueForKey(QStringLiteral("app_name"),
+                          i == 2 ? QStringLiteral("Finder") : QStringLiteral("TextEdit"));
         e->setValueForKey(QStringLiteral("win_name"), QStringLiteral("<b>file%1</b> & co").arg(i));
         e->setValueForKey(QStringLiteral("stare_count"), i);
         e->setValueForKey(QStringLiteral("is_flagged"), i == 3);
@@ -98,12 +105,14 @@ TEST(StoreFormat, DISABLED_WriteFixture)
     tag->setValueForKey(QStringLiteral("tag_name"), QStringLiteral("work"));
     tag->setValueForKey(QStringLiteral("tag_color"), QColor(255, 0, 0));
     ManagedObject* config = ctx.insertNewObject(QStringLiteral("JournalConfig"));
-    config->setValueForKey(QStringLiteral("journalid"), QStringLiteral("11111111-2222-3333-4444-555555555555"));
+    config->setValueForKey(QStringLiteral("journalid"),
+                           QStringLiteral("11111111-2222-3333-4444-555555555555"));
     config->setValueForKey(QStringLiteral("take_screenshots"), true);
     config->setValueForKey(QStringLiteral("sort_descriptors"),
                            SortDescriptor::toValue({SortDescriptor(QStringLiteral("end_date"), false)}));
     config->setValueForKey(QStringLiteral("ignore_rule"),
-                           QVariant::fromValue(Predicate::fromFormat(QStringLiteral("app_id == %@"), {QStringLiteral("com.x")})));
+                           QVariant::fromValue(Predicate::fromFormat(QStringLiteral("app_id == %@"),
+                                                                     {QStringLiteral("com.x")})));
     ASSERT_TRUE(ctx.save());
 }
 
@@ -121,22 +130,26 @@ TEST(StoreFormat, TheFixtureHasTheDocumentedSchema)
                              "app_id TEXT, win_name TEXT, tags TEXT, comments TEXT, file_ext TEXT, "
                              "file_kind TEXT='Document', stare_count INTEGER=0, orderid INTEGER=0, "
                              "is_flagged INTEGER=0, type INTEGER=0"));
-    EXPECT_EQ(columns(db, "RelationEntry"), QStringLiteral("_pk INTEGER, fromEntry TEXT, toEntry TEXT, "
-                                                           "switch_count INTEGER=0, start_date REAL, end_date REAL"));
+    EXPECT_EQ(columns(db, "RelationEntry"),
+              QStringLiteral("_pk INTEGER, fromEntry TEXT, toEntry TEXT, "
+                             "switch_count INTEGER=0, start_date REAL, end_date REAL"));
     EXPECT_EQ(columns(db, "TagItem"), QStringLiteral("_pk INTEGER, tag_name TEXT, is_group INTEGER, "
                                                      "active INTEGER=0, tag_color BLOB, order INTEGER=0"));
     EXPECT_EQ(columns(db, "JournalConfig"),
-              QStringLiteral("_pk INTEGER, journalid TEXT, comments TEXT, take_screenshots INTEGER, "
-                             "take_screenshots_files INTEGER, take_screenshots_files_full INTEGER, "
-                             "take_screenshots_web INTEGER, take_screenshots_web_full INTEGER, "
-                             "this_space_only INTEGER, ignore_rule BLOB, context_script BLOB, sort_descriptors BLOB"));
-    const auto indexes = db.rows("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
-                                 "ORDER BY name");
+              QStringLiteral(
+                  "_pk INTEGER, journalid TEXT, comments TEXT, take_screenshots INTEGER, "
+                  "take_screenshots_files INTEGER, take_screenshots_files_full INTEGER, "
+                  "take_screenshots_web INTEGER, take_screenshots_web_full INTEGER, "
+                  "this_space_only INTEGER, ignore_rule BLOB, context_script BLOB, sort_descriptors BLOB"));
+    const auto indexes =
+        db.rows("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
+                "ORDER BY name");
     QStringList names;
     for (const auto& r : indexes)
         names << r.first();
-    EXPECT_EQ(names.join(u' '), QStringLiteral("JournalConfig_journalid JournalEntry_recid JournalEntry_url_path "
-                                              "RelationEntry_fromEntry RelationEntry_toEntry TagItem_tag_name"));
+    EXPECT_EQ(names.join(u' '),
+              QStringLiteral("JournalConfig_journalid JournalEntry_recid JournalEntry_url_path "
+                             "RelationEntry_fromEntry RelationEntry_toEntry TagItem_tag_name"));
     const auto meta = db.rows("SELECT key, value FROM _store_meta WHERE key != 'store_uuid' ORDER BY key");
     EXPECT_EQ(meta, (QList<QStringList>{{QStringLiteral("format_version"), QStringLiteral("1")},
                                         {QStringLiteral("model"), QStringLiteral("JournalDocument")},
@@ -167,7 +180,8 @@ TEST(StoreFormat, ValuesAreStoredAsDocumented)
               (QList<QStringList>{{QStringLiteral("3"), QStringLiteral("1714574160.5"), QStringLiteral("1"),
                                    QStringLiteral("20"), QStringLiteral("NULL")}}));
     // What the preview generator reads: newest first, texts as written.
-    const auto table = db.rows("SELECT \"app_name\", \"win_name\" FROM \"JournalEntry\" ORDER BY \"end_date\" DESC");
+    const auto table =
+        db.rows("SELECT \"app_name\", \"win_name\" FROM \"JournalEntry\" ORDER BY \"end_date\" DESC");
     ASSERT_EQ(table.size(), 3);
     EXPECT_EQ(table.first(), (QStringList{QStringLiteral("TextEdit"), QStringLiteral("<b>file3</b> & co")}));
 
@@ -176,12 +190,14 @@ TEST(StoreFormat, ValuesAreStoredAsDocumented)
     const QVariantMap c = plist::fromData(color).toMap();
     EXPECT_EQ(c.value(QStringLiteral("$class")).toString(), QStringLiteral("color"));
     EXPECT_EQ(c.value(QStringLiteral("components")).toList().size(), 4);
-    const QVariantList order = plist::fromData(db.blob("SELECT sort_descriptors FROM JournalConfig")).toList();
+    const QVariantList order =
+        plist::fromData(db.blob("SELECT sort_descriptors FROM JournalConfig")).toList();
     ASSERT_EQ(order.size(), 1);
-    EXPECT_EQ(order.first().toMap(), (QVariantMap{{QStringLiteral("$class"), QStringLiteral("sortdescriptor")},
-                                                  {QStringLiteral("key"), QStringLiteral("end_date")},
-                                                  {QStringLiteral("ascending"), false},
-                                                  {QStringLiteral("comparison"), QStringLiteral("default")}}));
+    EXPECT_EQ(order.first().toMap(),
+              (QVariantMap{{QStringLiteral("$class"), QStringLiteral("sortdescriptor")},
+                           {QStringLiteral("key"), QStringLiteral("end_date")},
+                           {QStringLiteral("ascending"), false},
+                           {QStringLiteral("comparison"), QStringLiteral("default")}}));
     const QVariantMap rule = plist::fromData(db.blob("SELECT ignore_rule FROM JournalConfig")).toMap();
     EXPECT_EQ(rule.value(QStringLiteral("format")).toString(), QStringLiteral("app_id == \"com.x\""));
 
@@ -195,7 +211,8 @@ TEST(StoreFormat, ValuesAreStoredAsDocumented)
     ASSERT_EQ(tags->size(), 1);
     EXPECT_EQ(tags->first()->valueForKey(QStringLiteral("tag_color")).value<QColor>(), QColor(255, 0, 0));
     const QString uuid = db.rows("SELECT value FROM _store_meta WHERE key = 'store_uuid'").first().first();
-    ManagedObject* second = ctx.objectWithIDString(QStringLiteral("x-tessivar://") + uuid + QStringLiteral("/JournalEntry/p2"));
+    ManagedObject* second =
+        ctx.objectWithIDString(QStringLiteral("x-tessivar://") + uuid + QStringLiteral("/JournalEntry/p2"));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->valueForKey(QStringLiteral("app_name")).toString(), QStringLiteral("Finder"));
 }

@@ -22,8 +22,7 @@ std::shared_ptr<const Model> journalModel(int version)
         .addAttribute(QStringLiteral("comments"), AttributeType::String)
         .addAttribute(QStringLiteral("file_ext"), AttributeType::String);
     if (version >= 2)
-        entry.addAttribute(QStringLiteral("file_kind"), AttributeType::String,
-                           QStringLiteral("Document"));
+        entry.addAttribute(QStringLiteral("file_kind"), AttributeType::String, QStringLiteral("Document"));
     entry.addAttribute(QStringLiteral("stare_count"), AttributeType::Integer64, 0)
         .addAttribute(QStringLiteral("orderid"), AttributeType::Integer64, 0)
         .addAttribute(QStringLiteral("is_flagged"), AttributeType::Boolean, false)
