@@ -1,6 +1,7 @@
 #include "Stroven/services/MYDataStore.h"
 
 #include "Stroven/foundation/DirectoryError.h"
+#include "Stroven/foundation/myfileinfo.h"
 #include "Stroven/foundation/myfiles.h"
 #include "Stroven/foundation/mymacros_cocoa.h"
 #include "Stroven/services/DataStoreLog_p.h"
@@ -13,8 +14,6 @@
 
 #include <QFile>
 #include <QStandardPaths>
-
-#include <sys/stat.h>
 
 namespace stroven {
 
@@ -148,14 +147,10 @@ platform::ObjectContext* MYDataStore::managedObjectContext()
 MYDataStore::FileStamp MYDataStore::stampOf(const QString& path)
 {
     FileStamp stamp;
-    if (path.isEmpty())
+    const QDateTime mdate = file_mdate(path);
+    if (!mdate.isValid())
         return stamp;
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
-    stamp.mdate = double(st.st_mtim.tv_sec) + double(st.st_mtim.tv_nsec) / 1e9;
+    stamp.mdate = double(mdate.toMSecsSinceEpoch()) / 1000.0;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && file.seek(24)) {
         const QByteArray b = file.read(4);

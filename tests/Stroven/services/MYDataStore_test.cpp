@@ -184,7 +184,7 @@ TEST_F(DataStore, GuardedSaveRefusesToWriteOverAnOutsideChange)
     addItem(context, "ours");
     store.save();
     EXPECT_FALSE(context->hasChanges());
-    EXPECT_DOUBLE_EQ(store.lastmdate(), double(mtimeNs(path)) / 1e9);
+    EXPECT_DOUBLE_EQ(store.lastmdate(), double(QFileInfo(path).lastModified().toMSecsSinceEpoch()) / 1000.0);
     addItem(context, "ours again");
     store.save();
     EXPECT_FALSE(context->hasChanges());
