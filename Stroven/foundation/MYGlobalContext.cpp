@@ -46,10 +46,7 @@ void MYGlobalContext::prepareContent()
 
 MYContextDictionary* MYGlobalContext::contentDictionary() const
 {
-    const QVariant c = content();
-    if (!c.isValid() || !c.metaType().flags().testFlag(QMetaType::PointerToQObject))
-        return nullptr;
-    return qobject_cast<MYContextDictionary*>(c.value<QObject*>());
+    return dynamic_cast<MYContextDictionary*>(platform::keyValueObject(content()));
 }
 
 QVariant MYGlobalContext::get(const QString& key) const

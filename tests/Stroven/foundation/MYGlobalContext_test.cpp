@@ -19,14 +19,6 @@ QString S(const char* s)
     return QString::fromUtf8(s);
 }
 
-class Field : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QVariant value MEMBER value)
-public:
-    QVariant value;
-};
-
 } // namespace
 
 TEST(MYGlobalContext, NoBlackboardBeforeAnyContextWoke)
@@ -75,13 +67,13 @@ TEST(MYGlobalContext, ChangesReachEveryContextAndItsBindings)
     MYGlobalContext recorder, panel;
     recorder.awakeFromNib();
     panel.awakeFromNib();
-    Field top10;
+    QObject top10; // a plain object takes the bound value as a dynamic property
     bind_path(&top10, S("value"), &panel, S("selection.top10_app_id"));
     QSignalSpy keys(&panel, &platform::ObjectController::keyChanged);
     QSignalSpy contentKeys(&panel, &platform::ObjectController::contentKeyChanged);
 
     recorder.setTo(S("top10_app_id"), S("com.apple.mail"));
-    EXPECT_EQ(top10.value.toString(), S("com.apple.mail"));
+    EXPECT_EQ(top10.property("value").toString(), S("com.apple.mail"));
     ASSERT_EQ(keys.count(), 1);
     EXPECT_EQ(keys.at(0).at(0).toString(), S("selection.top10_app_id"));
     ASSERT_EQ(contentKeys.count(), 1);
@@ -91,7 +83,7 @@ TEST(MYGlobalContext, ChangesReachEveryContextAndItsBindings)
     ASSERT_TRUE(panel.setValueForKeyPath(S("selection.top10_app_id"), S("com.b")));
     EXPECT_EQ(recorder.get(S("top10_app_id")).toString(), S("com.b"));
     recorder.setTo(S("top10_app_id"), QVariant());
-    EXPECT_FALSE(top10.value.isValid());
+    EXPECT_FALSE(top10.property("value").isValid());
     EXPECT_EQ(keys.count(), 3);
     recorder.setTo(S("top10_app_id"), QVariant()); // removing a missing key announces nothing
     EXPECT_EQ(keys.count(), 3);
@@ -131,5 +123,3 @@ TEST(MYLocalContext, OwnContentFromPresetsWithContentNotices)
     other.setTo(S("mode"), S("icons"));
     EXPECT_EQ(local.get(S("mode")).toString(), S("list"));
 }
-
-#include "MYGlobalContext_test.moc"

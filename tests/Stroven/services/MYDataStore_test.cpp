@@ -54,7 +54,21 @@ protected:
         return out;
     }
 
+    // The store as the Info.plist of the application would configure it with the SQLite type.
+    void openSqlite()
+    {
+        store = std::make_unique<detail::MYDataStore>(S("TessivarData"), S("NSSQLiteStoreType"));
+        store->setAppName(S("Tessivar"));
+        context = store->managedObjectContext();
+        ASSERT_NE(context, nullptr);
+        path = store->dataPath();
+        ASSERT_TRUE(QFileInfo::exists(path));
+    }
+
     FakeDialogEngine* dialogs = nullptr;
+    std::unique_ptr<detail::MYDataStore> store;
+    ObjectContext* context = nullptr;
+    QString path;
 };
 
 ManagedObject* addItem(ObjectContext* context, const char* name)
@@ -97,27 +111,27 @@ TEST_F(DataStore, SharedStoreFromTheInfoPlistLivesInMemoryWithoutAType)
     EXPECT_EQ(shared->appName(), S("Tessivar"));
 
     // Nothing registered a model of that name: the generic one stands in.
-    ObjectContext* context = shared->managedObjectContext();
-    ASSERT_NE(context, nullptr);
-    EXPECT_EQ(context->model().name(), S("TessivarData"));
+    ObjectContext* sharedContext = shared->managedObjectContext();
+    ASSERT_NE(sharedContext, nullptr);
+    EXPECT_EQ(sharedContext->model().name(), S("TessivarData"));
     MYDataStore facade;
-    EXPECT_EQ(facade.managedObjectContext(), context);
+    EXPECT_EQ(facade.managedObjectContext(), sharedContext);
 
-    addItem(context, "a");
+    addItem(sharedContext, "a");
     facade.save();
-    EXPECT_FALSE(context->hasChanges());
+    EXPECT_FALSE(sharedContext->hasChanges());
     EXPECT_EQ(shared->lastmdate(), 0.0);
     EXPECT_TRUE(shared->dataPath().isEmpty());
     EXPECT_TRUE(dialogs->events().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(
         QString(GlobalEnv::value(S("APP_SUPPORT")).toString() + S("/TessivarData.sqlite"))));
 
-    // The fallback transformer turns only nil into the shared context.
+    // The fallback transformer turns only nil into the shared sharedContext.
     platform::ValueTransformer* fallback =
         platform::ValueTransformer::forName(S("MYDataStoreFallbackTransformer"));
     ASSERT_NE(fallback, nullptr);
     EXPECT_FALSE(fallback->allowsReverseTransformation());
-    EXPECT_EQ(fallback->transformedValue(QVariant()).value<QObject*>(), context);
+    EXPECT_EQ(fallback->transformedValue(QVariant()).value<QObject*>(), sharedContext);
     EXPECT_EQ(fallback->transformedValue(S("")), QVariant(S("")));
     EXPECT_TRUE(platform::isNullObject(fallback->transformedValue(platform::nullObject())));
     EXPECT_EQ(fallback->transformedValue(7), QVariant(7));
@@ -157,36 +171,31 @@ TEST_F(DataStore, XmlBinaryAndUnknownTypesAreNotSupported)
 {
     for (const char* type : {"NSXMLStoreType", "NSBinaryStoreType", "NSSQLiteStore"}) {
         SCOPED_TRACE(type);
-        detail::MYDataStore store(S("TessivarData"), S(type));
-        store.setAppName(S("Tessivar"));
+        detail::MYDataStore unsupported(S("TessivarData"), S(type));
+        unsupported.setAppName(S("Tessivar"));
         tessivar::test::LogCapture log;
-        EXPECT_EQ(store.managedObjectContext(), nullptr);
-        EXPECT_FALSE(store.persistentStoreCoordinator());
+        EXPECT_EQ(unsupported.managedObjectContext(), nullptr);
+        EXPECT_FALSE(unsupported.persistentStoreCoordinator());
         const QString text = QString(S("data type: ") + S(type) + S(" not supported"));
         EXPECT_EQ(log.messages(), QStringList({text, text})); // every use tries again
-        store.save();
+        unsupported.save();
     }
     EXPECT_TRUE(dialogs->events().isEmpty());
 }
 
 TEST_F(DataStore, GuardedSaveRefusesToWriteOverAnOutsideChange)
 {
-    detail::MYDataStore store(S("TessivarData"), S("NSSQLiteStoreType"));
-    store.setAppName(S("Tessivar"));
-    ObjectContext* context = store.managedObjectContext();
-    ASSERT_NE(context, nullptr);
-    const QString path = store.dataPath();
+    ASSERT_NO_FATAL_FAILURE(openSqlite());
     EXPECT_EQ(path, QString(GlobalEnv::value(S("APP_SUPPORT")).toString() + S("/TessivarData.sqlite")));
-    ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_NE(store.lastmdate(), 0.0);
+    EXPECT_NE(store->lastmdate(), 0.0);
 
     // Our own saves move the remembered date along.
     addItem(context, "ours");
-    store.save();
+    store->save();
     EXPECT_FALSE(context->hasChanges());
-    EXPECT_DOUBLE_EQ(store.lastmdate(), double(QFileInfo(path).lastModified().toMSecsSinceEpoch()) / 1000.0);
+    EXPECT_DOUBLE_EQ(store->lastmdate(), double(QFileInfo(path).lastModified().toMSecsSinceEpoch()) / 1000.0);
     addItem(context, "ours again");
-    store.save();
+    store->save();
     EXPECT_FALSE(context->hasChanges());
 
     // Another writer saves into the file, within the same tick of the file clock or not.
@@ -199,11 +208,11 @@ TEST_F(DataStore, GuardedSaveRefusesToWriteOverAnOutsideChange)
     const QByteArray before = contents(path);
     const qint64 mtimeBefore = mtimeNs(path);
 
-    store.save(); // without changes: nothing to say
+    store->save(); // without changes: nothing to say
     EXPECT_TRUE(dialogs->events().isEmpty());
 
     addItem(context, "lost?");
-    store.save();
+    store->save();
     const QString alert = QString(S("The storage file ") + path + S(" has been externally modified"));
     EXPECT_EQ(dialogTitles(), QStringList({alert}));
     EXPECT_EQ(contents(path), before);
@@ -211,24 +220,20 @@ TEST_F(DataStore, GuardedSaveRefusesToWriteOverAnOutsideChange)
     EXPECT_TRUE(context->hasChanges());
 
     // It stays refused: the remembered date is not renewed on that road.
-    store.save();
+    store->save();
     EXPECT_EQ(dialogTitles(), QStringList({alert, alert}));
     EXPECT_EQ(contents(path), before);
 }
 
 TEST_F(DataStore, GuardedSaveNoticesAFileTouchedFromOutside)
 {
-    detail::MYDataStore store(S("TessivarData"), S("NSSQLiteStoreType"));
-    store.setAppName(S("Tessivar"));
-    ObjectContext* context = store.managedObjectContext();
-    ASSERT_NE(context, nullptr);
-    const QString path = store.dataPath();
+    ASSERT_NO_FATAL_FAILURE(openSqlite());
     const QByteArray before = contents(path);
     utimbuf times{1000000000, 1000000000};
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
 
     addItem(context, "x");
-    store.save();
+    store->save();
     ASSERT_EQ(dialogs->requests().size(), 1);
     EXPECT_EQ(contents(path), before);
     EXPECT_TRUE(context->hasChanges());
@@ -236,12 +241,8 @@ TEST_F(DataStore, GuardedSaveNoticesAFileTouchedFromOutside)
 
 TEST_F(DataStore, AFailedSaveIsLoggedAndKeepsTheChanges)
 {
-    detail::MYDataStore store(S("TessivarData"), S("NSSQLiteStoreType"));
-    store.setAppName(S("Tessivar"));
-    ObjectContext* context = store.managedObjectContext();
-    ASSERT_NE(context, nullptr);
-    const QString path = store.dataPath();
-    const double opened = store.lastmdate();
+    ASSERT_NO_FATAL_FAILURE(openSqlite());
+    const double opened = store->lastmdate();
     const QByteArray before = contents(path);
     addItem(context, "x");
 
@@ -252,7 +253,7 @@ TEST_F(DataStore, AFailedSaveIsLoggedAndKeepsTheChanges)
     none.rlim_cur = 0;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
     tessivar::test::LogCapture log;
-    store.save();
+    store->save();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
@@ -261,12 +262,12 @@ TEST_F(DataStore, AFailedSaveIsLoggedAndKeepsTheChanges)
     EXPECT_TRUE(unresolved.first().startsWith(S("Unresolved error ")));
     EXPECT_TRUE(unresolved.first().contains(path));
     EXPECT_TRUE(context->hasChanges());
-    EXPECT_EQ(store.lastmdate(), opened);
+    EXPECT_EQ(store->lastmdate(), opened);
     EXPECT_EQ(contents(path), before);
     EXPECT_TRUE(dialogs->events().isEmpty());
 
     // The file did not change, so the next save goes through.
-    store.save();
+    store->save();
     EXPECT_FALSE(context->hasChanges());
     EXPECT_NE(contents(path), before);
 }
@@ -278,10 +279,11 @@ TEST_F(DataStore, ARegisteredModelIsTheStoresModel)
         m->addEntity(S("JournalEntry")).addAttribute(S("recid"), platform::AttributeType::String);
         return std::shared_ptr<const platform::Model>(m);
     });
-    detail::MYDataStore store(S("Journalish"), S("NSInMemoryStoreType"));
-    ObjectContext* context = store.managedObjectContext();
-    ASSERT_NE(context, nullptr);
-    EXPECT_NE(context->insertNewObject(S("JournalEntry")), nullptr);
-    EXPECT_EQ(managed_object_model(S("Journalish")), store.managedObjectModel()); // declared once, shared
+    detail::MYDataStore journalish(S("Journalish"), S("NSInMemoryStoreType"));
+    ObjectContext* own = journalish.managedObjectContext();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->insertNewObject(S("JournalEntry")), nullptr);
+    EXPECT_EQ(managed_object_model(S("Journalish")),
+              journalish.managedObjectModel()); // declared once, shared
     EXPECT_EQ(managed_object_model(S("Unregistered")), nullptr);
 }
