@@ -7,7 +7,6 @@
 #include "platform/store/Predicate.h"
 
 #include <QString>
-#include <QVariant>
 
 namespace stroven {
 
@@ -16,15 +15,11 @@ class PredicateArgument
 public:
     PredicateArgument(const platform::Predicate& predicate) : m_predicate(predicate), m_isText(false) {}
     PredicateArgument(const QString& format) : m_format(format), m_isText(true) {}
-    // A Predicate value or a text; anything else is no predicate.
-    static PredicateArgument fromValue(const QVariant& value);
-
     bool isFormat() const { return m_isText; }
     // Invalid when there is none (a parse failure is logged by the parser).
     platform::Predicate predicate() const;
 
 private:
-    PredicateArgument() = default;
     platform::Predicate m_predicate;
     QString m_format;
     bool m_isText = false;
