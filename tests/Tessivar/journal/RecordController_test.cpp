@@ -3,6 +3,7 @@
 #include "RecorderTestHost.h"
 #include "support/LogCapture.h"
 
+#include "Stroven/services/MYSystemEventsTracker.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/ActiveSpaceSource.h"
 #include "platform/desktop/FakeFrontApplicationSource.h"
@@ -146,6 +147,18 @@ TEST_F(RecorderTest, SwitchesInARowMakeOnePassFourSecondsAfterTheLast)
     EXPECT_FALSE(recorder->hasPendingRecording());
     clock.advance(20);
     EXPECT_EQ(plugin->calls.size(), 1);
+}
+
+TEST_F(RecorderTest, TrackerDeliversSwitchesToTheRecorder)
+{
+    stroven::MYSystemEventsTracker tracker;
+    tracker.setDelegate(recorder.get());
+    setFront(QStringLiteral("org.example.Viewer"), QStringLiteral("Viewer"));
+    EXPECT_EQ(host.shared.value(QStringLiteral("app_id")), QStringLiteral("org.example.Viewer"));
+    clock.advance(4);
+    ASSERT_EQ(plugin->calls.size(), 1);
+    EXPECT_EQ(lookups.first(), QStringLiteral("org.example.Viewer"));
+    EXPECT_EQ(host.entries().size(), 1);
 }
 
 TEST_F(RecorderTest, SwitchToASystemApplicationClearsTheFrontAndCancelsThePass)
