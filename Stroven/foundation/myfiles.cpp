@@ -1,5 +1,7 @@
 #include "Stroven/foundation/myfiles.h"
 
+#include "platform/workspace/MimeTypes.h"
+
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/NSString_ext.h"
 #include "Stroven/foundation/NSString_ext_expand.h"
@@ -303,12 +305,6 @@ QString tempName(const QString& fileName)
     return {};
 }
 
-const QStringList& packageExtensions()
-{
-    static const QStringList extensions{QStringLiteral("rtfd"), QStringLiteral("tessinoted")};
-    return extensions;
-}
-
 template <typename Action> bool forEachMatch(const QString& pattern, Action action)
 {
     const QStringList matches = ls_files(pattern);
@@ -523,7 +519,7 @@ bool dir_exists(const QString& path)
 
 bool is_bundle(const QString& path)
 {
-    return dir_exists(path) && packageExtensions().contains(path_basename_ext(path), Qt::CaseInsensitive);
+    return dir_exists(path) && platform::workspace::MimeTypes::isPackageExtension(path_basename_ext(path));
 }
 
 bool is_link(const QString& path)

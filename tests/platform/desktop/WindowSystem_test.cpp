@@ -41,33 +41,8 @@ protected:
         ws = WindowSystem::create(WindowSystem::Backend::X11);
         ASSERT_TRUE(ws->isAvailable());
     }
-    void TearDown() override
-    {
-        if (pretendedWm && x && x->ok()) {
-            for (const char* name :
-                 {"_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING"})
-                x->deleteProperty(x->root(), x->atom(name));
-        }
-        X11DisplayTest::TearDown();
-    }
-
-    // Announces a window manager by its properties alone, to drive the EWMH paths deterministically.
-    xcb_window_t pretendWindowManager()
-    {
-        TestWindow o;
-        o.rect = QRect(-10, -10, 1, 1);
-        o.map = false;
-        o.pid.reset();
-        const xcb_window_t check = x->create(o);
-        const xcb_atom_t a = x->atom("_NET_SUPPORTING_WM_CHECK");
-        x->setWindows(check, a, {check});
-        x->setWindows(x->root(), a, {check});
-        pretendedWm = true;
-        return check;
-    }
 
     std::unique_ptr<WindowSystem> ws;
-    bool pretendedWm = false;
 };
 
 TEST_F(X11WindowSystemTest, ListsWindowsFrontToBackWithTheirProperties)
@@ -208,11 +183,11 @@ TEST_F(X11WindowSystemTest, WindowManagerPropertiesWinWhenAnnounced)
     const xcb_window_t a = x->create(o);
     const xcb_window_t b = x->create(o); // b above a in the server's stacking
     x->focus(b);
-    pretendWindowManager();
+    PretendedWindowManager wm(*x);
 
     // The manager's stacking list (bottom first) decides the order, and its active window the front.
     x->setWindows(x->root(), x->atom("_NET_CLIENT_LIST_STACKING"), {b, a});
-    x->setWindows(x->root(), x->atom("_NET_ACTIVE_WINDOW"), {a});
+    wm.setActive(a);
     const QList<WindowInfo> list = ws->windows();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(0).id, a);
@@ -222,7 +197,7 @@ TEST_F(X11WindowSystemTest, WindowManagerPropertiesWinWhenAnnounced)
     // After the last window closed the property can still name it.
     x->destroy(a);
     EXPECT_EQ(ws->activeWindow(), 0u);
-    x->setWindows(x->root(), x->atom("_NET_ACTIVE_WINDOW"), {XCB_WINDOW_NONE});
+    wm.setActive(XCB_WINDOW_NONE);
     EXPECT_EQ(ws->activeWindow(), 0u);
 }
 

@@ -259,6 +259,40 @@ private:
     int m_screenNumber = 0;
 };
 
+// Announces a window manager by its properties alone, so that a test drives _NET_ACTIVE_WINDOW and
+// the stacking list itself, deterministically; the root properties go again with this object.
+class PretendedWindowManager
+{
+public:
+    explicit PretendedWindowManager(X11TestClient& x) : m_x(x)
+    {
+        TestWindow o;
+        o.rect = QRect(-10, -10, 1, 1);
+        o.map = false;
+        o.pid.reset();
+        m_check = x.create(o);
+        const xcb_atom_t a = x.atom("_NET_SUPPORTING_WM_CHECK");
+        x.setWindows(m_check, a, {m_check});
+        x.setWindows(x.root(), a, {m_check});
+    }
+    ~PretendedWindowManager()
+    {
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW", "_NET_CLIENT_LIST_STACKING"})
+            m_x.deleteProperty(m_x.root(), m_x.atom(name));
+        m_x.destroy(m_check);
+    }
+    PretendedWindowManager(const PretendedWindowManager&) = delete;
+    PretendedWindowManager& operator=(const PretendedWindowManager&) = delete;
+
+    // XCB_WINDOW_NONE for no active window.
+    void setActive(xcb_window_t w) { m_x.setWindows(m_x.root(), m_x.atom("_NET_ACTIVE_WINDOW"), {w}); }
+    xcb_window_t checkWindow() const { return m_check; }
+
+private:
+    X11TestClient& m_x;
+    xcb_window_t m_check = XCB_WINDOW_NONE;
+};
+
 // openbox on the test display for as long as this object lives.
 class Openbox
 {

@@ -65,7 +65,12 @@ TEST(ProcessInfo, SeesGrandchildrenThroughTheirParent)
 
     const QList<qint64> children = waitForChildren(shell.processId());
     ASSERT_EQ(children.size(), 1);
-    const std::optional<ProcessInfo> sleeper = readProcessInfo(children[0]);
+    // The forked shell shows its own command line until it has exec'd sleep.
+    std::optional<ProcessInfo> sleeper = readProcessInfo(children[0]);
+    for (int i = 0; i < 200 && sleeper && sleeper->commandLine.value(0) != QStringLiteral("sleep"); ++i) {
+        QThread::msleep(10);
+        sleeper = readProcessInfo(children[0]);
+    }
     ASSERT_TRUE(sleeper);
     EXPECT_EQ(sleeper->commandLine, (QStringList{QStringLiteral("sleep"), QStringLiteral("31")}));
     EXPECT_EQ(sleeper->workingFolder, QStringLiteral("/tmp"));

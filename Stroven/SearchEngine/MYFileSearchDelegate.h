@@ -1,0 +1,21 @@
+#pragma once
+// What receives the hits of a search. A search hands its answer to a delegate object only when that
+// object is one of these; any other delegate is skipped.
+
+#include "Stroven/SearchEngine/MYFoundItem.h"
+
+#include <QList>
+
+class QObject;
+
+namespace stroven {
+
+class MYFileSearchDelegate
+{
+public:
+    virtual ~MYFileSearchDelegate() = default;
+    // search: the engine or file search that answers; result: every hit, possibly none.
+    virtual void fileSearchReturnedResult(QObject* search, const QList<MYFoundItem>& result) = 0;
+};
+
+} // namespace stroven

@@ -1,0 +1,44 @@
+#pragma once
+// What other programs (and a second start of ours) ask the running instance, and the object that
+// answers: the application's delegate. Requests come from the session bus or from our own command line.
+
+#include <QString>
+
+namespace platform::ipc {
+
+struct ApplicationRequest
+{
+    enum class Kind {
+        OpenLocation,     // text: a URL as sent, parsed by the handler
+        OpenFile,         // text: an absolute path; searchText: the search that came with it
+        Activate,         // bring the application to the front
+        RecordPasteboard, // the Services entry: record what the clipboard holds
+    };
+    Kind kind = Kind::Activate;
+    QString text;
+    QString searchText;
+
+    friend bool operator==(const ApplicationRequest&, const ApplicationRequest&) = default;
+};
+
+// A refused request: an error number and its text. Number 0 means no error.
+struct RequestError
+{
+    int number = 0;
+    QString text;
+
+    bool isError() const { return number != 0; }
+};
+
+class ApplicationRequestHandler
+{
+public:
+    virtual ~ApplicationRequestHandler();
+
+    virtual RequestError openLocation(const QString& url) = 0;
+    virtual void openFile(const QString& path, const QString& searchText) = 0;
+    virtual void activate() = 0;
+    virtual void recordPasteboard() = 0;
+};
+
+} // namespace platform::ipc

@@ -1,0 +1,247 @@
+#include "platform/ipc/DesktopIntegration.h"
+
+#include "platform/bundle/Bundle.h"
+#include "platform/files/AtomicWrite.h"
+#include "platform/ipc/ApplicationService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace {
+Q_LOGGING_CATEGORY(lcIpc, "platform.ipc", QtInfoMsg)
+
+const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+const QString kQuoteEscaped = QStringLiteral("\"`$\\");
+
+QString escapeStringValue(const QString& text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QString unescapeStringValue(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch != u'\\' || i + 1 == text.size()) {
+            out += ch;
+            continue;
+        }
+        const QChar next = text.at(++i);
+        switch (next.unicode()) {
+        case 's':
+            out += u' ';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        default:
+            out += next; // "\\" and anything else stands for itself
+        }
+    }
+    return out;
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+bool writeText(const QString& path, const QString& text, QString* error)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error)
+            *error = QStringLiteral("cannot make the folder of %1").arg(path);
+        return false;
+    }
+    return platform::writeFileAtomically(path, text.toUtf8(), error);
+}
+
+// The Exec lines of our own template begin with a bare program name; it is replaced, the arguments
+// after it stay.
+QString withProgram(const QString& fileText, const QString& program)
+{
+    QStringList lines = fileText.split(u'\n');
+    for (QString& line : lines) {
+        if (!line.startsWith(QLatin1String("Exec=")))
+            continue;
+        const QString value = line.mid(5).trimmed();
+        const qsizetype space = value.indexOf(u' ');
+        const QString rest = space < 0 ? QString() : value.mid(space);
+        line = QString(QStringLiteral("Exec=") + platform::ipc::desktopExecArgument(program) + rest);
+    }
+    return lines.join(u'\n');
+}
+} // namespace
+
+namespace platform::ipc {
+
+QString desktopExecArgument(const QString& argument)
+{
+    QString arg = argument;
+    bool quote = arg.isEmpty();
+    for (const QChar ch : arg)
+        quote = quote || kReserved.contains(ch);
+    if (quote) {
+        QString quoted = QStringLiteral("\"");
+        for (const QChar ch : arg) {
+            if (kQuoteEscaped.contains(ch))
+                quoted += u'\\';
+            quoted += ch;
+        }
+        arg = QString(quoted + u'"');
+    }
+    arg.replace(u'%', QStringLiteral("%%"));
+    return escapeStringValue(arg);
+}
+
+QString desktopExecProgram(const QString& execValue)
+{
+    const QString value = unescapeStringValue(execValue).trimmed();
+    QString out;
+    qsizetype i = 0;
+    if (value.startsWith(u'"')) {
+        for (i = 1; i < value.size() && value.at(i) != u'"'; ++i) {
+            if (value.at(i) == u'\\' && i + 1 < value.size() && kQuoteEscaped.contains(value.at(i + 1)))
+                ++i;
+            out += value.at(i);
+        }
+    } else {
+        for (; i < value.size() && value.at(i) != u' ' && value.at(i) != u'\t'; ++i)
+            out += value.at(i);
+    }
+    out.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    return out;
+}
+
+QString desktopEntryValue(const QString& fileText, const QString& key)
+{
+    bool inMainGroup = false;
+    const QStringList lines = fileText.split(u'\n');
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!inMainGroup || eq < 0 || line.startsWith(u'#'))
+            continue;
+        if (QStringView(line).left(eq).trimmed() == key)
+            return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+QString userDesktopFilePath()
+{
+    return QString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/applications/") + ApplicationService::desktopFileName());
+}
+
+bool installDesktopFileIfMissing(const QString& program, QString* error)
+{
+    const QString target = userDesktopFilePath();
+    if (QFileInfo::exists(target))
+        return true;
+    const QString source = QString(Bundle::main().resourcePath() + QStringLiteral("/applications/") +
+                                   ApplicationService::desktopFileName());
+    const QString text = readText(source);
+    if (text.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(source);
+        return false;
+    }
+    if (!writeText(target, withProgram(text, program), error))
+        return false;
+    // Launchers find the handler of a URL scheme through the folder's cache.
+    const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (!updater.isEmpty()) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(updater, {QFileInfo(target).absolutePath()});
+        if (!process.waitForFinished(10000))
+            process.kill();
+    }
+    qCInfo(lcIpc) << "installed" << target;
+    return true;
+}
+
+QString autostartFilePath()
+{
+    return QString(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                   QStringLiteral("/autostart/") + ApplicationService::desktopFileName());
+}
+
+bool isLaunchedAtLogin(const QString& program)
+{
+    const QString text = readText(autostartFilePath());
+    if (text.isEmpty() || desktopEntryValue(text, QStringLiteral("Hidden")) == QLatin1String("true") ||
+        desktopEntryValue(text, QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"))
+        return false;
+    return !program.isEmpty() &&
+           desktopExecProgram(desktopEntryValue(text, QStringLiteral("Exec"))) == program;
+}
+
+bool setLaunchedAtLogin(bool on, const QString& program, QString* error)
+{
+    const QString path = autostartFilePath();
+    if (on) {
+        QString name = QCoreApplication::applicationName();
+        if (name.isEmpty())
+            name = QStringLiteral("Tessivar");
+        const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
+                                            "X-GNOME-Autostart-enabled=true\n")
+                                 .arg(escapeStringValue(name), desktopExecArgument(program));
+        return writeText(path, text, error);
+    }
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    const QString text = readText(path);
+    if (desktopExecProgram(desktopEntryValue(text, QStringLiteral("Exec"))) != program)
+        return true;
+    if (!QFile::remove(path)) {
+        if (error)
+            *error = QStringLiteral("cannot remove %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::ipc
