@@ -1,5 +1,7 @@
 #include "Tessivar/journal/JournalHooks.h"
 
+#include "Stroven/services/MYApplicationDelegate.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -29,8 +31,11 @@ std::function<double()>& rowHeightProvider()
 
 QObject* journalEventSender()
 {
-    QObject* sender = eventSender();
-    return sender ? sender : QCoreApplication::instance();
+    if (QObject* sender = eventSender())
+        return sender;
+    if (QObject* delegate = stroven::MYApplicationDelegate::applicationDelegate())
+        return delegate;
+    return QCoreApplication::instance();
 }
 
 void setJournalEventSender(QObject* sender)

@@ -10,8 +10,8 @@
 
 namespace tessivar {
 
-// The sender of the journal core's application events ("SYNC_INDEX"): the application delegate;
-// the application object until one is set. nullptr goes back to the application object.
+// The sender of the journal core's application events ("SYNC_INDEX"): the one set here, else the
+// application delegate, else the application object. nullptr drops the one set here.
 QObject* journalEventSender();
 void setJournalEventSender(QObject* sender);
 
