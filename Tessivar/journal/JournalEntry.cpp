@@ -84,6 +84,38 @@ const DisplayAttributes& displayAttributes()
     return attributes;
 }
 
+// Derived values by key: null texts, empty URLs and null images answer nil.
+QVariant orNil(const QString& text)
+{
+    return textOrNil(text);
+}
+QVariant orNil(const QUrl& url)
+{
+    return url.isEmpty() ? QVariant() : QVariant(url);
+}
+QVariant orNil(const QImage& image)
+{
+    return image.isNull() ? QVariant() : QVariant(image);
+}
+QVariant orNil(const QTextDocumentFragment& text)
+{
+    return QVariant::fromValue(text);
+}
+QVariant orNil(qint64 n)
+{
+    return QVariant(n);
+}
+QVariant orNil(const QVariant& v)
+{
+    return v;
+}
+
+using Getter = std::function<QVariant(const JournalEntry&)>;
+template <typename R> Getter getter(R (JournalEntry::*method)() const)
+{
+    return [method](const JournalEntry& e) { return orNil((e.*method)()); };
+}
+
 const QString kImageSuffixes[] = {QStringLiteral("_mine.png"), QStringLiteral(".jpg"),
                                   QStringLiteral(".png")};
 
@@ -115,42 +147,22 @@ QString JournalEntry::supportFolder() const
 
 QVariant JournalEntry::valueForKey(const QString& key) const
 {
-    using Getter = std::function<QVariant(const JournalEntry&)>;
     static const QHash<QString, Getter> derived = {
-        {QStringLiteral("resolvedURL"), [](const JournalEntry& e) { return textOrNil(e.resolvedURL()); }},
-        {QStringLiteral("JOURNAL_SUPPORT_PATH_IMAGES"),
-         [](const JournalEntry& e) { return textOrNil(e.journalSupportPathImages()); }},
-        {QStringLiteral("journalImageURL"),
-         [](const JournalEntry& e) {
-             const QUrl url = e.journalImageURL();
-             return url.isEmpty() ? QVariant() : QVariant(url);
-         }},
-        {QStringLiteral("journalImage"),
-         [](const JournalEntry& e) {
-             const QImage image = e.journalImage();
-             return image.isNull() ? QVariant() : QVariant(image);
-         }},
-        {QStringLiteral("previewItemURL"),
-         [](const JournalEntry& e) {
-             const QUrl url = e.previewItemURL();
-             return url.isEmpty() ? QVariant() : QVariant(url);
-         }},
-        {QStringLiteral("fileIcon"),
-         [](const JournalEntry& e) {
-             const QImage image = e.fileIcon();
-             return image.isNull() ? QVariant() : QVariant(image);
-         }},
-        {QStringLiteral("typeSymbol"), [](const JournalEntry& e) { return textOrNil(e.typeSymbol()); }},
-        {QStringLiteral("niceTitle"), [](const JournalEntry& e) { return textOrNil(e.niceTitle()); }},
-        {QStringLiteral("nicePath"), [](const JournalEntry& e) { return textOrNil(e.nicePath()); }},
-        {QStringLiteral("niceTitle2"), [](const JournalEntry& e) { return textOrNil(e.niceTitle2()); }},
-        {QStringLiteral("shortPath"), [](const JournalEntry& e) { return textOrNil(e.shortPath()); }},
-        {QStringLiteral("commentOrShortPath"),
-         [](const JournalEntry& e) { return textOrNil(e.commentOrShortPath()); }},
-        {QStringLiteral("detailedTitle"), [](const JournalEntry& e) { return e.detailedTitle(); }},
-        {QStringLiteral("multiLineTitle"),
-         [](const JournalEntry& e) { return QVariant::fromValue(e.multiLineTitle()); }},
-        {QStringLiteral("duration"), [](const JournalEntry& e) { return QVariant(e.duration()); }},
+        {QStringLiteral("resolvedURL"), getter(&JournalEntry::resolvedURL)},
+        {QStringLiteral("JOURNAL_SUPPORT_PATH_IMAGES"), getter(&JournalEntry::journalSupportPathImages)},
+        {QStringLiteral("journalImageURL"), getter(&JournalEntry::journalImageURL)},
+        {QStringLiteral("journalImage"), getter(&JournalEntry::journalImage)},
+        {QStringLiteral("previewItemURL"), getter(&JournalEntry::previewItemURL)},
+        {QStringLiteral("fileIcon"), getter(&JournalEntry::fileIcon)},
+        {QStringLiteral("typeSymbol"), getter(&JournalEntry::typeSymbol)},
+        {QStringLiteral("niceTitle"), getter(&JournalEntry::niceTitle)},
+        {QStringLiteral("nicePath"), getter(&JournalEntry::nicePath)},
+        {QStringLiteral("niceTitle2"), getter(&JournalEntry::niceTitle2)},
+        {QStringLiteral("shortPath"), getter(&JournalEntry::shortPath)},
+        {QStringLiteral("commentOrShortPath"), getter(&JournalEntry::commentOrShortPath)},
+        {QStringLiteral("detailedTitle"), getter(&JournalEntry::detailedTitle)},
+        {QStringLiteral("multiLineTitle"), getter(&JournalEntry::multiLineTitle)},
+        {QStringLiteral("duration"), getter(&JournalEntry::duration)},
         {QStringLiteral("children"), [](const JournalEntry&) { return QVariant(); }},
     };
     const auto it = derived.constFind(key);
