@@ -1,5 +1,6 @@
 #include "Tessivar/journal/JournalConfig.h"
 
+#include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/mymacros.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/store/ManagedObject.h"

@@ -1,5 +1,6 @@
 #include "Tessivar/journal/TagFunctions.h"
 
+#include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/NSString_ext.h"
 #include "Tessivar/journal/JournalHooks.h"
 #include "platform/store/ManagedObject.h"
@@ -77,10 +78,12 @@ bool ensureTagExists(platform::ObjectContext* context, const QString& name)
     // A nameless tag item would show as an empty row that nothing can put on an entry.
     if (!context || stroven::NSString_ext::trim(name).isEmpty())
         return true;
-    const auto found =
-        context->fetch(QStringLiteral("TagItem"), QStringLiteral("tag_name == %@"), {name}, {}, 1);
+    using namespace stroven::MyManagedObjectContext_ext;
+    const QString entity = QStringLiteral("TagItem");
+    const auto found = entitiesMatching(
+        context, entity, platform::Predicate::fromFormat(QStringLiteral("tag_name == %@"), {name}));
     if (found && found->isEmpty()) {
-        if (platform::ManagedObject* tag = context->insertNewObject(QStringLiteral("TagItem")))
+        if (platform::ManagedObject* tag = insertNewEntity(context, entity))
             tag->setValueForKey(QStringLiteral("tag_name"), name);
     }
     return true;
@@ -90,7 +93,8 @@ QString activeTags(platform::ObjectContext* context)
 {
     QStringList names;
     if (context) {
-        const auto active = context->fetch(QStringLiteral("TagItem"), QStringLiteral("active == YES"));
+        const auto active = stroven::MyManagedObjectContext_ext::entitiesMatching(
+            context, QStringLiteral("TagItem"), QStringLiteral("active == YES"));
         for (platform::ManagedObject* tag : active.value_or(QList<platform::ManagedObject*>())) {
             const QVariant name = tag->valueForKey(QStringLiteral("tag_name"));
             if (platform::isString(name) && !name.toString().isEmpty())
