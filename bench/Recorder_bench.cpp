@@ -48,7 +48,7 @@ struct Journal
         recorder = std::make_unique<RecordController>(&host);
         recorder->setClock(&clock);
     }
-    std::shared_ptr<platform::Model> model = test::journalEntryModel();
+    std::shared_ptr<const platform::Model> model = test::journalEntryModel();
     QTemporaryDir dir;
     platform::VirtualClock clock;
     test::TestHost host;

@@ -7,7 +7,9 @@
 #include "Stroven/foundation/myfiles.h"
 #include "Stroven/foundation/mymacros.h"
 #include "Stroven/services/MYPluginController.h"
+#include "Tessivar/journal/JournalEntry.h"
 #include "Tessivar/journal/RecorderHost.h"
+#include "Tessivar/journal/RecordingRules.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/ActiveSpaceSource.h"
 #include "platform/desktop/Clock.h"
@@ -534,9 +536,9 @@ platform::ManagedObject* RecordController::recordEntryForAppIDWithContext(const 
                 entry->setValueForKey(key, context.value(key));
         entry->setValueForKey(QStringLiteral("tags"), m_host->activeTags());
         if (platform::boolValue(context.value(kIsFlagged)))
-            entry->setValueForKey(kIsFlagged, 1);
+            entry->setValueForKey(kIsFlagged, true);
         if (createNew)
-            entry->setValueForKey(QStringLiteral("type"), 20);
+            entry->setValueForKey(QStringLiteral("type"), JournalEntry::kHandMadeType);
         if (urlPath.startsWith(QLatin1String("file://"))) {
             const QDateTime m = fileDateOf(urlPath);
             if (m.isValid())
@@ -548,7 +550,7 @@ platform::ManagedObject* RecordController::recordEntryForAppIDWithContext(const 
                 entry->setValueForKey(kAppName, QStringLiteral("Snapshot"));
                 entry->setValueForKey(kWinName, QFileInfo(stroven::f(urlPath)).fileName());
                 entry->setValueForKey(QStringLiteral("url_shapshotpath"), urlPath);
-                entry->setValueForKey(kUrlPath, QUrl::fromLocalFile(copy).toString(QUrl::FullyEncoded));
+                entry->setValueForKey(kUrlPath, fileURLTextForPath(copy));
             } else {
                 qCWarning(lcRecorder, "no snapshot copy of %s: the entry keeps the observed document",
                           qUtf8Printable(urlPath));
@@ -669,7 +671,7 @@ QString RecordController::ownImagePath(platform::ManagedObject* entry) const
     if (!entry)
         return {};
     const QString recid = entry->valueForKey(QStringLiteral("recid")).toString();
-    const QString folder = m_host->imagesFolderForRecid(recid);
+    const QString folder = m_host->imagesFolderForEntry(entry);
     if (recid.isEmpty() || folder.isEmpty())
         return {};
     return QDir(folder).filePath(QString(recid + QStringLiteral("_mine.png")));

@@ -31,7 +31,8 @@ public:
     virtual quint32 journalWindowId() = 0;
     virtual void addStringToIndex(const QString& text, const QUrl& url) = 0;
     virtual void addURLToIndex(const QUrl& url) = 0;
-    virtual QStringList activeTags() = 0;
+    // The tags a new entry gets (names joined by blanks).
+    virtual QString activeTags() = 0;
 
     // Recording rules.
     virtual bool isSystemApp(const QString& nameOrId) = 0;
@@ -63,7 +64,7 @@ public:
     // automatic screenshot of the front window, the folder of an entry's own image.
     virtual QString makeFileSnapshot(const QString& urlPath, const QString& recid) = 0;
     virtual void recordScreenShot(const QString& recid, bool full) = 0;
-    virtual QString imagesFolderForRecid(const QString& recid) = 0;
+    virtual QString imagesFolderForEntry(platform::ManagedObject* entry) = 0;
 };
 
 } // namespace tessivar

@@ -1,6 +1,7 @@
 #include "Tessivar/journal/RecordController.h"
 
 #include "RecorderTestHost.h"
+#include "Tessivar/journal/RecordingRules.h"
 #include "support/LogCapture.h"
 
 #include "Stroven/services/MYSystemEventsTracker.h"
@@ -503,7 +504,7 @@ TEST_F(RecorderTest, HandMadeAndSnapshotPassesAlwaysMakeNewEntries)
     EXPECT_EQ(snap->valueForKey(QStringLiteral("app_name")), QStringLiteral("Snapshot"));
     EXPECT_EQ(snap->valueForKey(QStringLiteral("win_name")), QStringLiteral("report.txt"));
     EXPECT_EQ(snap->valueForKey(QStringLiteral("url_shapshotpath")), QStringLiteral("file://localhost/tmp/report.txt"));
-    EXPECT_EQ(snap->valueForKey(QStringLiteral("url_path")), QUrl::fromLocalFile(dir.filePath(recid)).toString());
+    EXPECT_EQ(snap->valueForKey(QStringLiteral("url_path")), fileURLTextForPath(dir.filePath(recid)));
     EXPECT_TRUE(host.screenshots.isEmpty());
 
     // A copy that failed keeps the observed document, takes no screenshot and says so.

@@ -1,8 +1,9 @@
 #pragma once
-// A recorder host for tests: an in-memory journal with the entry attributes the recorder writes,
+// A recorder host for tests: an in-memory journal of the journal model,
 // recording rules simple enough to read in a test, and logs of everything the recorder asks for.
 
 #include "Stroven/services/MYPlugin.h"
+#include "Tessivar/journal/JournalModel.h"
 #include "Tessivar/journal/RecorderHost.h"
 #include "platform/store/InMemoryStore.h"
 #include "platform/store/ManagedObject.h"
@@ -18,26 +19,9 @@
 
 namespace tessivar::test {
 
-inline std::shared_ptr<platform::Model> journalEntryModel()
+inline std::shared_ptr<const platform::Model> journalEntryModel()
 {
-    using platform::AttributeType;
-    auto model = std::make_shared<platform::Model>(QStringLiteral("Journal"), 1);
-    model->addEntity(QStringLiteral("JournalEntry"))
-        .addAttribute(QStringLiteral("recid"), AttributeType::String, {}, platform::Indexed)
-        .addAttribute(QStringLiteral("url_path"), AttributeType::String, {}, platform::Indexed)
-        .addAttribute(QStringLiteral("url_shapshotpath"), AttributeType::String)
-        .addAttribute(QStringLiteral("app_name"), AttributeType::String)
-        .addAttribute(QStringLiteral("app_id"), AttributeType::String)
-        .addAttribute(QStringLiteral("win_name"), AttributeType::String)
-        .addAttribute(QStringLiteral("stare_count"), AttributeType::Integer64)
-        .addAttribute(QStringLiteral("start_date"), AttributeType::Date)
-        .addAttribute(QStringLiteral("end_date"), AttributeType::Date)
-        .addAttribute(QStringLiteral("url_mdate"), AttributeType::Date)
-        .addAttribute(QStringLiteral("url_modified"), AttributeType::Boolean)
-        .addAttribute(QStringLiteral("is_flagged"), AttributeType::Integer32)
-        .addAttribute(QStringLiteral("type"), AttributeType::Integer32, 0)
-        .addAttribute(QStringLiteral("tags"), AttributeType::Transformable);
-    return model;
+    return journalModel();
 }
 
 // A plug-in that answers what the test says and remembers each call.
@@ -78,7 +62,7 @@ public:
     quint32 journalWindowId() override { return windowId; }
     void addStringToIndex(const QString& text, const QUrl& url) override { indexedTexts << QPair<QString, QUrl>(text, url); }
     void addURLToIndex(const QUrl& url) override { indexedUrls << url; }
-    QStringList activeTags() override { return tags; }
+    QString activeTags() override { return tags; }
 
     bool isSystemApp(const QString& nameOrId) override
     {
@@ -142,7 +126,7 @@ public:
     {
         screenshots << QStringLiteral("%1:%2").arg(recid, full ? QStringLiteral("full") : QStringLiteral("square"));
     }
-    QString imagesFolderForRecid(const QString&) override { return imagesFolder; }
+    QString imagesFolderForEntry(platform::ManagedObject*) override { return imagesFolder; }
 
     QList<platform::ManagedObject*> entries()
     {
@@ -153,7 +137,7 @@ public:
     bool hasJournal = true;
     QVariantMap config;
     quint32 windowId = 0;
-    QStringList tags;
+    QString tags;
     qint64 eventCount = 0;
     QString snapshotCopy;
     QString imagesFolder;
