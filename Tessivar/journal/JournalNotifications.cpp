@@ -15,7 +15,8 @@ void notify_added(const QString& title, const QString& description, const QStrin
 
 void notify_copied(const QString& title, const QString& description)
 {
-    platform::DesktopNotifications::instance().post({kVovuzOradCopiedNotification, title, description, std::nullopt});
+    platform::DesktopNotifications::instance().post(
+        {kVovuzOradCopiedNotification, title, description, std::nullopt});
 }
 
 void setRecordAddedClickHandler(std::function<void(const QString& clickContext)> handler)

@@ -68,7 +68,10 @@ public:
             writeNode(out, node, refSize);
         }
         const quint64 tableOffset = quint64(out.size());
-        const int offsetSize = tableOffset < 256 ? 1 : tableOffset < 65536 ? 2 : tableOffset < (1ull << 32) ? 4 : 8;
+        const int offsetSize = tableOffset < 256            ? 1
+                               : tableOffset < 65536        ? 2
+                               : tableOffset < (1ull << 32) ? 4
+                                                            : 8;
         for (quint64 offset : offsets)
             appendBigEndian(out, offset, offsetSize);
         out.append(6, '\0');
@@ -169,7 +172,10 @@ private:
 class ArchiveObjects
 {
 public:
-    explicit ArchiveObjects(BinaryPlistWriter& writer) : m_writer(writer) { m_objects.push_back(m_writer.string(kNull)); }
+    explicit ArchiveObjects(BinaryPlistWriter& writer) : m_writer(writer)
+    {
+        m_objects.push_back(m_writer.string(kNull));
+    }
 
     // Index in "$objects" of the text, stored once.
     qint64 string(const QString& text)
@@ -194,8 +200,10 @@ public:
         if (it != m_classes.constEnd())
             return *it;
         const qint64 index = reserve();
-        const int classes = m_writer.array({m_writer.string(name), m_writer.string(QStringLiteral("NSObject"))});
-        fill(index, m_writer.dict({{kClassName, m_writer.string(name)}, {QStringLiteral("$classes"), classes}}));
+        const int classes =
+            m_writer.array({m_writer.string(name), m_writer.string(QStringLiteral("NSObject"))});
+        fill(index,
+             m_writer.dict({{kClassName, m_writer.string(name)}, {QStringLiteral("$classes"), classes}}));
         m_classes.insert(name, index);
         return index;
     }
@@ -270,7 +278,8 @@ public:
             return std::nullopt;
         if (*className == QStringLiteral("NSArray") || *className == QStringLiteral("NSMutableArray"))
             return Object{Kind::Array, {}, objects.toList(), {}};
-        if (*className == QStringLiteral("NSDictionary") || *className == QStringLiteral("NSMutableDictionary")) {
+        if (*className == QStringLiteral("NSDictionary") ||
+            *className == QStringLiteral("NSMutableDictionary")) {
             const QVariant keys = map.value(kKeysKey);
             if (!platform::isList(keys) || keys.toList().size() != objects.toList().size())
                 return std::nullopt;
@@ -321,10 +330,11 @@ QByteArray archivedRecords(const QList<QVariantMap>& records)
     objects.fill(root, writer.dict({{kObjectsKey, writer.array(objects.uids(elements))},
                                     {kClass, writer.uid(objects.classOf(QStringLiteral("NSArray")))}}));
 
-    const int top = writer.dict({{QStringLiteral("$version"), writer.integer(kArchiveVersion)},
-                                 {QStringLiteral("$archiver"), writer.string(kArchiver)},
-                                 {QStringLiteral("$top"), writer.dict({{QStringLiteral("root"), writer.uid(root)}})},
-                                 {QStringLiteral("$objects"), objects.table()}});
+    const int top =
+        writer.dict({{QStringLiteral("$version"), writer.integer(kArchiveVersion)},
+                     {QStringLiteral("$archiver"), writer.string(kArchiver)},
+                     {QStringLiteral("$top"), writer.dict({{QStringLiteral("root"), writer.uid(root)}})},
+                     {QStringLiteral("$objects"), objects.table()}});
     return writer.data(top);
 }
 
@@ -334,12 +344,14 @@ std::optional<QList<QVariantMap>> unarchiveRecords(const QByteArray& data)
     if (!platform::isMap(plist))
         return std::nullopt;
     const QVariantMap archive = plist.toMap();
-    if (archive.value(QStringLiteral("$archiver")) != kArchiver || !platform::isList(archive.value(QStringLiteral("$objects"))) ||
+    if (archive.value(QStringLiteral("$archiver")) != kArchiver ||
+        !platform::isList(archive.value(QStringLiteral("$objects"))) ||
         !platform::isMap(archive.value(QStringLiteral("$top"))))
         return std::nullopt;
     const ArchiveReader reader(archive.value(QStringLiteral("$objects")).toList());
 
-    const auto root = reader.resolve(archive.value(QStringLiteral("$top")).toMap().value(QStringLiteral("root")));
+    const auto root =
+        reader.resolve(archive.value(QStringLiteral("$top")).toMap().value(QStringLiteral("root")));
     if (!root || root->kind != ArchiveReader::Kind::Array)
         return std::nullopt;
     QList<QVariantMap> records;

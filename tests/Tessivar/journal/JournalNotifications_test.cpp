@@ -15,7 +15,8 @@ platform::FakeDesktopNotificationEngine& fakeEngine()
 {
     // Each test is its own process, so the notifications are made here, on the fake engine.
     qputenv("TESSIVAR_NOTIFICATIONS", "fake");
-    auto* fake = qobject_cast<platform::FakeDesktopNotificationEngine*>(platform::DesktopNotifications::instance().engine());
+    auto* fake = qobject_cast<platform::FakeDesktopNotificationEngine*>(
+        platform::DesktopNotifications::instance().engine());
     if (!fake)
         qFatal("the notifications were made before the test chose the fake engine");
     return *fake;
@@ -30,8 +31,8 @@ TEST(JournalNotifications, PostsAreShownLaterAndAClickOnAnAddedRecordReachesTheH
     setRecordAddedClickHandler([&](const QString& recid) { clicked << recid; });
 
     const QString recid = QStringLiteral("0F8B7C2E-1D3A-4B5C-9E6F-A1B2C3D4E5F6");
-    notify_added(QStringLiteral("Report recorded"), QStringLiteral("click on this notification to change record's properties"),
-                 recid);
+    notify_added(QStringLiteral("Report recorded"),
+                 QStringLiteral("click on this notification to change record's properties"), recid);
     notify_copied(QStringLiteral("VovuzOrad add to clipboard"), QStringLiteral("Report"));
     // The calls return before anything is shown.
     EXPECT_TRUE(engine.shown().isEmpty());

@@ -31,7 +31,8 @@ QByteArray archive(const QVariantList& objects, const QVariant& root = qint64(1)
 
 QVariantMap classObject(const QString& name)
 {
-    return {{QStringLiteral("$classname"), name}, {QStringLiteral("$classes"), QVariantList{name, QStringLiteral("NSObject")}}};
+    return {{QStringLiteral("$classname"), name},
+            {QStringLiteral("$classes"), QVariantList{name, QStringLiteral("NSObject")}}};
 }
 
 QVariantMap instance(qint64 classRef, const QVariantList& objects, const QVariant& keys = {})
@@ -81,16 +82,22 @@ TEST(TransferArchive, WrittenArchiveHasTheKeyedArchiveShape)
     ASSERT_FALSE(objects.isEmpty());
     EXPECT_EQ(objects.first(), QStringLiteral("$null"));
 
-    const QVariantMap root = objects.value(top.value(QStringLiteral("$top")).toMap().value(QStringLiteral("root")).toInt()).toMap();
+    const QVariantMap root =
+        objects.value(top.value(QStringLiteral("$top")).toMap().value(QStringLiteral("root")).toInt())
+            .toMap();
     const QVariantMap rootClass = objects.value(root.value(QStringLiteral("$class")).toInt()).toMap();
     EXPECT_EQ(rootClass.value(QStringLiteral("$classname")), QStringLiteral("NSArray"));
     const QVariantList elements = root.value(QStringLiteral("NS.objects")).toList();
     ASSERT_EQ(elements.size(), 1);
     const QVariantMap dict = objects.value(elements.first().toInt()).toMap();
-    EXPECT_EQ(objects.value(dict.value(QStringLiteral("$class")).toInt()).toMap().value(QStringLiteral("$classname")),
+    EXPECT_EQ(objects.value(dict.value(QStringLiteral("$class")).toInt())
+                  .toMap()
+                  .value(QStringLiteral("$classname")),
               QStringLiteral("NSDictionary"));
-    EXPECT_EQ(objects.value(dict.value(QStringLiteral("NS.keys")).toList().value(0).toInt()), QStringLiteral("title"));
-    EXPECT_EQ(objects.value(dict.value(QStringLiteral("NS.objects")).toList().value(0).toInt()), QStringLiteral("One"));
+    EXPECT_EQ(objects.value(dict.value(QStringLiteral("NS.keys")).toList().value(0).toInt()),
+              QStringLiteral("title"));
+    EXPECT_EQ(objects.value(dict.value(QStringLiteral("NS.objects")).toList().value(0).toInt()),
+              QStringLiteral("One"));
 }
 
 TEST(TransferArchive, ReadsAnArchiveOfAnotherWriter)
@@ -115,8 +122,14 @@ TEST(TransferArchive, AnythingButPlainArraysDictionariesAndStringsDoesNotUnarchi
     const QString title = QStringLiteral("title");
     // $objects: 0 $null, 1 root, 2 dict, 3 "title", 4 value, 5 NSArray, 6 NSDictionary, 7 other class.
     const auto objects = [&](const QVariant& root, const QVariant& dict, const QVariant& value) {
-        return QVariantList{QStringLiteral("$null"), root, dict, title, value, classObject(QStringLiteral("NSArray")),
-                            classObject(QStringLiteral("NSDictionary")), classObject(QStringLiteral("NSURL"))};
+        return QVariantList{QStringLiteral("$null"),
+                            root,
+                            dict,
+                            title,
+                            value,
+                            classObject(QStringLiteral("NSArray")),
+                            classObject(QStringLiteral("NSDictionary")),
+                            classObject(QStringLiteral("NSURL"))};
     };
     const QVariant goodRoot = instance(5, {qint64(2)});
     const QVariant goodDict = instance(6, {qint64(4)}, QVariantList{qint64(3)});
@@ -130,20 +143,27 @@ TEST(TransferArchive, AnythingButPlainArraysDictionariesAndStringsDoesNotUnarchi
         const char* what;
         QByteArray data;
     };
-    QVariantMap otherArchiver = platform::plist::fromData(archive(objects(goodRoot, goodDict, QStringLiteral("x")))).toMap();
+    QVariantMap otherArchiver =
+        platform::plist::fromData(archive(objects(goodRoot, goodDict, QStringLiteral("x")))).toMap();
     otherArchiver.insert(QStringLiteral("$archiver"), QStringLiteral("SomethingElse"));
     const Case cases[] = {
         {"no property list", QByteArray("not a plist")},
         {"another archiver", platform::plist::toData(otherArchiver, platform::plist::Format::Binary)},
         {"a value of another class", archive(objects(goodRoot, goodDict, url))},
-        {"a root of another class", archive(objects(instance(7, {qint64(2)}), goodDict, QStringLiteral("x")))},
+        {"a root of another class",
+         archive(objects(instance(7, {qint64(2)}), goodDict, QStringLiteral("x")))},
         {"a root that is a text", archive(objects(goodRoot, goodDict, QStringLiteral("x")), qint64(3))},
-        {"an element that is no dictionary", archive(objects(instance(5, {qint64(3)}), goodDict, QStringLiteral("x")))},
-        {"a reference out of range", archive(objects(instance(5, {qint64(99)}), goodDict, QStringLiteral("x")))},
-        {"a root reference out of range", archive(objects(goodRoot, goodDict, QStringLiteral("x")), qint64(-1))},
+        {"an element that is no dictionary",
+         archive(objects(instance(5, {qint64(3)}), goodDict, QStringLiteral("x")))},
+        {"a reference out of range",
+         archive(objects(instance(5, {qint64(99)}), goodDict, QStringLiteral("x")))},
+        {"a root reference out of range",
+         archive(objects(goodRoot, goodDict, QStringLiteral("x")), qint64(-1))},
         {"keys and values of different counts",
-         archive(objects(goodRoot, instance(6, {qint64(4), qint64(4)}, QVariantList{qint64(3)}), QStringLiteral("x")))},
-        {"a key that is no text", archive(objects(goodRoot, instance(6, {qint64(4)}, QVariantList{qint64(1)}), QStringLiteral("x")))},
+         archive(objects(goodRoot, instance(6, {qint64(4), qint64(4)}, QVariantList{qint64(3)}),
+                         QStringLiteral("x")))},
+        {"a key that is no text",
+         archive(objects(goodRoot, instance(6, {qint64(4)}, QVariantList{qint64(1)}), QStringLiteral("x")))},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(unarchiveRecords(c.data)) << c.what;
