@@ -1,5 +1,6 @@
 #include "Tessivar/journal/PasteboardEntries.h"
 
+#include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/NSPasteboard_ext.h"
 #include "Stroven/foundation/NSString_ext.h"
 #include "Stroven/foundation/myfiles.h"
@@ -97,7 +98,8 @@ platform::ManagedObject* createJournalItemMC(platform::ObjectContext* context, c
         qCWarning(detail::lcJournal, "MC is NIL");
         return nullptr;
     }
-    platform::ManagedObject* entry = context->insertNewObject(QStringLiteral("JournalEntry"));
+    platform::ManagedObject* entry =
+        stroven::MyManagedObjectContext_ext::insertNewEntity(context, QStringLiteral("JournalEntry"));
     if (!entry) {
         qCWarning(detail::lcJournal) << "the context has no journal entries";
         return nullptr;
