@@ -5,6 +5,8 @@
 #include "Tessivar/journal/EntryScreenshots.h"
 #include "Tessivar/journal/JournalEntry.h"
 #include "Tessivar/journal/JournalModel.h"
+#include "Tessivar/journal/JournalNotifications.h"
+#include "Tessivar/journal/LinkFiles.h"
 #include "Tessivar/journal/LinkFolders.h"
 #include "Tessivar/journal/RecordingRules.h"
 #include "Tessivar/journal/TagFunctions.h"
@@ -12,10 +14,6 @@
 #include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcRecorder)
 
 namespace tessivar {
 
@@ -138,18 +136,23 @@ void JournalRecorderHost::notifyAdded(const QString& title, const QString& descr
     if (hooks.notifyAdded)
         hooks.notifyAdded(title, description, recid);
     else
-        qCInfo(lcRecorder, "%s", qUtf8Printable(title));
+        notify_added(title, description, recid);
 }
 
 void JournalRecorderHost::notifyCopied(const QString& title, const QString& description)
 {
     if (hooks.notifyCopied)
         hooks.notifyCopied(title, description);
+    else
+        notify_copied(title, description);
 }
 
 QUrl JournalRecorderHost::makeVovuzOrad(const QVariantMap& record, const QString& title)
 {
-    return hooks.makeVovuzOrad ? hooks.makeVovuzOrad(record, title) : QUrl();
+    if (hooks.makeVovuzOrad)
+        return hooks.makeVovuzOrad(record, title);
+    const std::optional<stroven::MYURLLink> link = tessivar::makeVovuzOrad(record, title, std::nullopt);
+    return link ? link->url() : QUrl();
 }
 
 void JournalRecorderHost::putLinkOnPasteboard(const QUrl& link, const QString& title)

@@ -1,9 +1,10 @@
 #pragma once
 // The recorder's host in the application: the recording rules, link folders, relation counting and
-// input count of the journal core, the shared context (MYGlobalContext), the general pasteboard and
-// the automatic screenshot. The current journal and the services of the journal windows, the
-// document store and the notifications are reached through hooks that those parts set when they
-// start; an unset hook means "no journal" or "nothing to do".
+// input count of the journal core, the shared context (MYGlobalContext), the desktop notifications,
+// the link files, the general pasteboard and the automatic screenshot. The current journal and the
+// services of the journal windows and the document store are reached through hooks that those parts
+// set when they start; an unset hook means "no journal" or "nothing to do" (the notification and link
+// hooks replace the journal core's own functions, for tests).
 
 #include "Tessivar/journal/RecorderHost.h"
 

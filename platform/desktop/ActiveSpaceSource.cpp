@@ -1,5 +1,7 @@
 #include "platform/desktop/ActiveSpaceSource.h"
 
+#include "platform/desktop/DesktopBackend_p.h"
+
 namespace platform {
 
 namespace detail {
@@ -8,10 +10,8 @@ std::unique_ptr<ActiveSpaceSource> makeX11ActiveSpaceSource();
 
 std::unique_ptr<ActiveSpaceSource> ActiveSpaceSource::create(Backend backend)
 {
-    if (backend == Backend::Automatic) {
-        const QByteArray choice = qgetenv("TESSIVAR_WINDOW_SYSTEM").trimmed().toLower();
-        backend = choice == "fake" ? Backend::Fake : Backend::X11;
-    }
+    if (backend == Backend::Automatic)
+        backend = detail::desktopBackendIsFake() ? Backend::Fake : Backend::X11;
     if (backend == Backend::Fake)
         return std::make_unique<FakeActiveSpaceSource>();
     return detail::makeX11ActiveSpaceSource();

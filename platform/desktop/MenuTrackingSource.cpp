@@ -1,8 +1,11 @@
 #include "platform/desktop/MenuTrackingSource.h"
 
+#include "platform/desktop/DesktopBackend_p.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
+
 
 namespace platform {
 
@@ -12,10 +15,8 @@ std::unique_ptr<MenuTrackingSource> makeX11MenuTrackingSource();
 
 std::unique_ptr<MenuTrackingSource> MenuTrackingSource::create(Backend backend)
 {
-    if (backend == Backend::Automatic) {
-        const QByteArray choice = qgetenv("TESSIVAR_WINDOW_SYSTEM").trimmed().toLower();
-        backend = choice == "fake" ? Backend::Fake : Backend::X11;
-    }
+    if (backend == Backend::Automatic)
+        backend = detail::desktopBackendIsFake() ? Backend::Fake : Backend::X11;
     if (backend == Backend::Fake)
         return std::make_unique<FakeMenuTrackingSource>();
     return detail::makeX11MenuTrackingSource();

@@ -1,6 +1,7 @@
 #include "platform/desktop/ScreenCaptureRunner.h"
 
 #include "platform/defaults/UserDefaults.h"
+#include "platform/desktop/DesktopBackend_p.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -48,8 +49,7 @@ public:
 std::unique_ptr<ScreenCaptureRunner> ScreenCaptureRunner::create(Backend backend)
 {
     if (backend == Backend::Automatic)
-        backend = qgetenv("TESSIVAR_WINDOW_SYSTEM").trimmed().toLower() == "fake" ? Backend::Fake
-                                                                                  : Backend::Process;
+        backend = detail::desktopBackendIsFake() ? Backend::Fake : Backend::Process;
     if (backend == Backend::Fake)
         return std::make_unique<FakeScreenCaptureRunner>();
     return std::make_unique<ProcessScreenCaptureRunner>();

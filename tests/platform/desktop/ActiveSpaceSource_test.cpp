@@ -1,4 +1,6 @@
 #include "platform/desktop/ActiveSpaceSource.h"
+#include "platform/desktop/MenuTrackingSource.h"
+#include "platform/desktop/ScreenCaptureRunner.h"
 
 #include "X11TestSupport.h"
 
@@ -33,6 +35,18 @@ TEST(ActiveSpaceSource, MissingValuesAndAllDesktopsCountAsTheActiveSpace)
     }
     EXPECT_TRUE(source.isWindowOnActiveSpace(0)); // no journal window
     EXPECT_EQ(changes.count(), 2); // none -> 1 -> all desktops
+}
+
+TEST(ActiveSpaceSource, DesktopSourcesFollowTheEnvironment)
+{
+    qputenv("TESSIVAR_WINDOW_SYSTEM", "fake");
+    EXPECT_TRUE(dynamic_cast<FakeActiveSpaceSource*>(ActiveSpaceSource::create().get()));
+    EXPECT_TRUE(dynamic_cast<FakeMenuTrackingSource*>(MenuTrackingSource::create().get()));
+    EXPECT_TRUE(dynamic_cast<FakeScreenCaptureRunner*>(ScreenCaptureRunner::create().get()));
+    qputenv("TESSIVAR_WINDOW_SYSTEM", "x11");
+    EXPECT_FALSE(dynamic_cast<FakeActiveSpaceSource*>(ActiveSpaceSource::create().get()));
+    EXPECT_FALSE(dynamic_cast<FakeMenuTrackingSource*>(MenuTrackingSource::create().get()));
+    EXPECT_FALSE(dynamic_cast<FakeScreenCaptureRunner*>(ScreenCaptureRunner::create().get()));
 }
 
 class X11ActiveSpaceTest : public X11DisplayTest
