@@ -1,0 +1,6 @@
+#pragma once
+#include <QLoggingCategory>
+
+namespace platform::detail {
+Q_DECLARE_LOGGING_CATEGORY(lcDocuments)
+}
