@@ -157,6 +157,49 @@ bool containsAnyObjectIn(const QVariantList& self, const QVariant& collection)
            countObjectsCommonToArray(self, detail::elementsOf(collection)) > 0;
 }
 
+namespace {
+
+QVariantList filtered(const QVariantList& self, const platform::Predicate& predicate)
+{
+    QVariantList out;
+    if (predicate.isNull())
+        return out;
+    for (const QVariant& e : self)
+        if (predicate.evaluate(e))
+            out.append(e);
+    return out;
+}
+
+} // namespace
+
+bool containsObjectMatching(const QVariantList& self, const PredicateArgument& predicate)
+{
+    return !platform::isNil(firstObjectMatching(self, predicate));
+}
+
+QVariant firstObjectMatching(const QVariantList& self, const PredicateArgument& predicate)
+{
+    const platform::Predicate p = predicate.predicate();
+    if (p.isNull())
+        return {};
+    for (const QVariant& e : self)
+        if (p.evaluate(e))
+            return e;
+    return {};
+}
+
+QVariantList valueForKeyMatching(const QVariantList& self, const QString& key,
+                                 const PredicateArgument& predicate)
+{
+    return platform::valueForKey(QVariant(filtered(self, predicate.predicate())), key).toList();
+}
+
+QVariant objectsMatching(const QVariantList& self, const PredicateArgument& predicate)
+{
+    const QVariantList matches = filtered(self, predicate.predicate());
+    return matches.isEmpty() ? QVariant() : QVariant(matches);
+}
+
 QString join(const QVariantList& self, const QString& separator)
 {
     QString out;

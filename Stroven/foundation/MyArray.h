@@ -2,6 +2,8 @@
 // Read-only list helpers; every list answered is new. Collections given as arguments may be lists,
 // sets or maps (their values); nil counts as empty unless said otherwise.
 
+#include "Stroven/foundation/PredicateArgument.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -35,6 +37,16 @@ QVariantList topObjects(const QVariantList& self, qint64 n);
 // NO for nil; YES for an empty collection.
 bool containsAllObjectIn(const QVariantList& self, const QVariant& collection);
 bool containsAnyObjectIn(const QVariantList& self, const QVariant& collection);
+// Predicate filters. No predicate (nil, or a format that does not parse) matches nothing.
+bool containsObjectMatching(const QVariantList& self, const PredicateArgument& predicate);
+// nil when none matches.
+QVariant firstObjectMatching(const QVariantList& self, const PredicateArgument& predicate);
+// The key's values of the matching elements in order, the null object standing for a missing value.
+QVariantList valueForKeyMatching(const QVariantList& self, const QString& key,
+                                 const PredicateArgument& predicate);
+// The matching elements; nil for no predicate and when none matches.
+QVariant objectsMatching(const QVariantList& self, const PredicateArgument& predicate);
+
 // The elements' descriptions joined by the separator.
 QString join(const QVariantList& self, const QString& separator);
 

@@ -2,7 +2,10 @@
 
 #include "Stroven/foundation/Collections_p.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/store/Predicate.h"
 #include "platform/values/Values.h"
+
+#include <utility>
 
 namespace stroven::NSMutableArray_ext {
 
@@ -165,6 +168,21 @@ void moveObjectAtIndexToIndex(QVariantList& self, qint64 from, qint64 to)
         self.insert(qsizetype(to), object);
     else
         self.append(object);
+}
+
+quint32 removeObjectsMatching(QVariantList& self, const QString& format)
+{
+    if (format.isNull())
+        return 0;
+    const platform::Predicate predicate = platform::Predicate::fromFormat(format);
+    if (predicate.isNull())
+        return 0;
+    QVariantList matches;
+    for (const QVariant& e : std::as_const(self))
+        if (predicate.evaluate(e))
+            matches.append(e);
+    self.removeIf([&matches](const QVariant& e) { return indexOfObject(matches, e) >= 0; });
+    return quint32(matches.size());
 }
 
 QVariant arrayWithContentsOfFile(const QString& path)

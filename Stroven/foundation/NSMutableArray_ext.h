@@ -45,6 +45,10 @@ bool mergeObjectsFromArrayMatchingKey(QVariantList& self, const QVariant& collec
 // appends it. Indexes out of range change nothing.
 void moveObjectAtIndexToIndex(QVariantList& self, qint64 from, qint64 to);
 
+// Removes every element equal to one that matches the format (parsed without arguments) and answers
+// how many elements matched; 0 when the format does not parse.
+quint32 removeObjectsMatching(QVariantList& self, const QString& format);
+
 // The property list of the file (or file URL) with mutable containers; nil when unreadable. The top
 // level is not checked. Only file URLs are read.
 QVariant arrayWithContentsOfFile(const QString& path);

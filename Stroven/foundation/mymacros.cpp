@@ -1,5 +1,8 @@
 #include "Stroven/foundation/mymacros.h"
 
+#include "Stroven/foundation/Bindings.h"
+#include "platform/controllers/ValueTransformer.h"
+#include "platform/format/Format.h"
 #include "platform/values/Values.h"
 
 #include <QLoggingCategory>
@@ -285,6 +288,42 @@ void set_appctx(const QString& key, const QVariant& value)
         g_appctx->remove(key);
     else
         g_appctx->insert(key, value);
+}
+
+void bind_path(QObject* object, const QString& binding, QObject* observed, const QString& keyPath)
+{
+    Bindings::bind(object, binding, observed, keyPath);
+}
+
+void eval_path(QObject* object, const QString& binding, const QVariant& value)
+{
+    const std::optional<BindingInfo> info = Bindings::infoForBinding(object, binding);
+    if (!info)
+        return;
+    static const QString function = QStringLiteral("eval_path");
+    QVariant v = value;
+    if (platform::ValueTransformer* t = Bindings::transformerOf(info->options)) {
+        if (t->allowsReverseTransformation())
+            v = t->reverseTransformedValue(v);
+        else
+            qCWarning(lcFoundation).noquote() << platform::formatv(
+                QStringLiteral("WARNING: binding \"%@\" has value transformer, but it doesn't allow reverse "
+                               "transformations in %s"),
+                binding, function);
+    }
+    if (!info->observedObject) {
+        qCWarning(lcFoundation).noquote() << platform::formatv(
+            QStringLiteral("ERROR: NSObservedObjectKey was nil for binding \"%@\" in %s"), binding, function);
+        return;
+    }
+    if (info->observedKeyPath.isEmpty()) {
+        qCWarning(lcFoundation).noquote() << platform::formatv(
+            QStringLiteral("ERROR: NSObservedKeyPathKey was nil for binding \"%@\" in %s"), binding,
+            function);
+        return;
+    }
+    detail::setValueForKeyPath(QVariant::fromValue<QObject*>(info->observedObject.data()),
+                               info->observedKeyPath, v);
 }
 
 namespace detail {

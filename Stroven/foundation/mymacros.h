@@ -53,6 +53,13 @@ int macos_version();
 // Kept for callers; there is no App Nap on Linux, so the hold only records its token.
 void disable_app_nap(double seconds);
 
+// Binds the object's binding to the observed object's key path, without options (see Bindings.h).
+void bind_path(QObject* object, const QString& binding, QObject* observed, const QString& keyPath);
+// Sets the value on the observed object at the binding's key path, reverse-transformed by the binding's
+// value transformer when that allows it (else logged and used as it is). Nothing for an unbound name;
+// a binding without observed object or key path is logged and sets nothing.
+void eval_path(QObject* object, const QString& binding, const QVariant& value);
+
 // The application delegate's context map. The delegate hands its map in when it is made (nullptr
 // when it goes); without one, both log "WARNING: appctx not found!".
 void set_appctx_store(QVariantMap* store);

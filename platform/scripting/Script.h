@@ -11,6 +11,9 @@
 //   host.home                            the user's home folder
 //   host.frontWindow()                   {title, pid, windowId, wmClass, wmInstance, properties,
 //                                         executable, commandLine, cwd, children} or null
+//   host.windows()                       [{title, pid, windowId, wmClass, wmInstance}] of the application
+//                                        windows, front to back (DesktopWindows.h)
+//   host.activateWindow(windowId)        asks for one of them to come to the front; true when asked
 //   host.process(pid)                    {pid, executable, commandLine, cwd, children} or null
 //   host.children(pid)                   [process objects of the direct children]
 //   host.readFile(path)                  the text of a regular file no bigger than the size cap

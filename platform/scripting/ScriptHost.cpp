@@ -1,6 +1,7 @@
 #include "platform/scripting/ScriptHost_p.h"
 
 #include "platform/scripting/DBusCall_p.h"
+#include "platform/scripting/DesktopWindows.h"
 #include "platform/scripting/ProcessInfo.h"
 #include "platform/scripting/ProgramRunner_p.h"
 
@@ -23,6 +24,8 @@ const char kHostWrapper[] = R"JS((function (h) {
     return Object.freeze({
         home: h.home(),
         frontWindow: function () { return h.frontWindow(); },
+        windows: function () { return h.windows(); },
+        activateWindow: function (id) { return h.activateWindow(id); },
         process: function (pid) { return h.process(pid); },
         children: function (pid) { return h.children(pid); },
         readFile: function (path) { return h.readFile(path); },
@@ -196,6 +199,34 @@ QJSValue ScriptHost::frontWindow() const
     processFields.remove(QStringLiteral("pid"));
     map.insert(processFields);
     return toScript(m_engine, map);
+}
+
+QJSValue ScriptHost::windows() const
+{
+    const std::shared_ptr<WindowListProvider> provider = windowListProvider();
+    if (!inRun() || !provider)
+        return nullValue();
+    QVariantList out;
+    const QList<FrontWindowInfo> windows = provider->windows();
+    for (const FrontWindowInfo& w : windows) {
+        out.append(QVariantMap{
+            {QStringLiteral("title"), w.title},
+            {QStringLiteral("pid"), w.pid},
+            {QStringLiteral("windowId"), w.windowId},
+            {QStringLiteral("wmClass"), w.wmClass},
+            {QStringLiteral("wmInstance"), w.wmInstance},
+        });
+    }
+    return toScript(m_engine, out);
+}
+
+bool ScriptHost::activateWindow(const QJSValue& windowId) const
+{
+    const std::shared_ptr<WindowListProvider> provider = windowListProvider();
+    const qint64 id = pidOf(windowId);
+    if (!inRun() || !provider || id <= 0 || id > std::numeric_limits<quint32>::max())
+        return false;
+    return provider->activateWindow(quint32(id));
 }
 
 QJSValue ScriptHost::process(const QJSValue& pid) const

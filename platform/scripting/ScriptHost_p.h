@@ -25,6 +25,8 @@ public:
 
     Q_INVOKABLE QString home() const;
     Q_INVOKABLE QJSValue frontWindow() const;
+    Q_INVOKABLE QJSValue windows() const;
+    Q_INVOKABLE bool activateWindow(const QJSValue& windowId) const;
     Q_INVOKABLE QJSValue process(const QJSValue& pid) const;
     Q_INVOKABLE QJSValue children(const QJSValue& pid) const;
     Q_INVOKABLE QJSValue readFile(const QJSValue& path) const;

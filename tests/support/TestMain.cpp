@@ -10,6 +10,17 @@
 
 #include "support/LogCapture.h"
 
+// Qt's own allocations that live until exit are not ours to report.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

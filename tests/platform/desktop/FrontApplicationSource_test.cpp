@@ -206,6 +206,8 @@ TEST_F(X11FrontApplicationTest, DescribesTheFrontWindowAsItIsNow)
     o.wmClass = QByteArray("notes --profile /tmp/x\0NotesApp\0", 32);
     const xcb_window_t w = x->create(o);
 
+    // The display outlives earlier tests, which may have left an active window behind.
+    wm->setActive(XCB_WINDOW_NONE);
     EXPECT_FALSE(source->current()); // nothing active yet
     wm->setActive(w);
     std::optional<FrontApplication> front = source->current();

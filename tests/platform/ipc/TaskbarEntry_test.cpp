@@ -22,16 +22,17 @@ TEST_F(TaskbarEntry, AnUnmappedWindowCarriesTheStateItself)
     const xcb_atom_t above = x->atom("_NET_WM_STATE_ABOVE");
     x->setAtoms(w, state, {above});
 
+    // The library writes on its own connection, so the change shows up here a little later.
+    const auto stateIs = [&](const QList<uint32_t>& expected) {
+        return tessivar::test::waitUntil([&] { return x->property32(w, state) == expected; });
+    };
     ASSERT_TRUE(platform::ipc::setWindowShowsInTaskbar(w, false));
-    x->sync();
-    EXPECT_EQ(x->property32(w, state), (QList<uint32_t>{above, skip})) << "other states stay";
+    EXPECT_TRUE(stateIs({above, skip})) << "other states stay";
     ASSERT_TRUE(platform::ipc::setWindowShowsInTaskbar(w, false));
-    x->sync();
-    EXPECT_EQ(x->property32(w, state), (QList<uint32_t>{above, skip})) << "never twice";
+    EXPECT_TRUE(stateIs({above, skip})) << "never twice";
 
     ASSERT_TRUE(platform::ipc::setWindowShowsInTaskbar(w, true));
-    x->sync();
-    EXPECT_EQ(x->property32(w, state), (QList<uint32_t>{above}));
+    EXPECT_TRUE(stateIs({above}));
     x->destroy(w);
 }
 

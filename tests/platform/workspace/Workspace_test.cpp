@@ -172,8 +172,13 @@ TEST_F(WorkspaceXdg, RevealAsksTheFileManagerOnTheBus)
 
 TEST_F(WorkspaceXdg, WithoutAFileManagerRevealOpensTheFolder)
 {
-    ASSERT_FALSE(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered(t("org.freedesktop.FileManager1")));
+    // The test run before this one may still be leaving the bus with the name.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return !QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                t("org.freedesktop.FileManager1"));
+        },
+        5000));
     const QString file = root + t("/docs/report.pdf");
     writeFile(file, "%PDF-1.4\n");
     EXPECT_TRUE(engine->revealUrl(QUrl::fromLocalFile(file)));

@@ -1,0 +1,1 @@
+kinds/DocumentViewer.js
