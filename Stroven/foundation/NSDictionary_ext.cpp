@@ -1,5 +1,7 @@
 #include "Stroven/foundation/NSDictionary_ext.h"
 
+#include "Stroven/foundation/MyArray.h"
+
 #include "platform/plist/PropertyList.h"
 #include "platform/values/Values.h"
 
@@ -38,6 +40,11 @@ QByteArray plistData(const QVariantMap& self)
 {
     const QByteArray data = platform::plist::toData(QVariant(self), platform::plist::Format::Xml);
     return data.isEmpty() ? QByteArray() : data;
+}
+
+QVariantList objectsMatching(const QVariantMap& self, const QString& format)
+{
+    return MyArray::objectsMatching(self.values(), PredicateArgument(format)).toList();
 }
 
 } // namespace stroven::NSDictionary_ext

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 namespace stroven::NSDictionary_ext {
@@ -11,6 +12,8 @@ namespace stroven::NSDictionary_ext {
 QVariant get(const QVariantMap& self, const QString& keyPath);
 // nil when there is no value; a list as it is; any other value as a one-element list.
 QVariant arrayForKeyPath(const QVariantMap& self, const QString& keyPath);
+// The values that match a predicate format text (no arguments); empty when none.
+QVariantList objectsMatching(const QVariantMap& self, const QString& format);
 
 // The property list of the file or data; nil when it cannot be read. The top level is not checked.
 QVariant dictionaryWithPlistFile(const QString& path);

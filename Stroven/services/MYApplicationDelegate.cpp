@@ -1,4 +1,5 @@
 #include "Stroven/services/MYApplicationDelegate.h"
+#include "Stroven/services/MYDataStore.h"
 
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/NSString_ext_expand.h"
@@ -452,7 +453,11 @@ bool MYApplicationDelegate::openDocumentWithContentsOfURLDisplay(const QUrl& url
     return false;
 }
 
-void MYApplicationDelegate::saveSharedDataStore() {}
+void MYApplicationDelegate::saveSharedDataStore()
+{
+    if (auto* store = MYDataStore::existingSharedInstance())
+        store->save();
+}
 
 QWidget* MYApplicationDelegate::sharedPreviewPanel(bool create)
 {
