@@ -32,7 +32,8 @@ int main(int argc, char** argv)
         QString why;
         const QString store = tessivar::createJournalAt(QString::fromLocal8Bit(newJournal), &why);
         if (store.isEmpty()) {
-            std::fprintf(stderr, "tessivar: cannot make the journal %s: %s\n", newJournal, why.toLocal8Bit().constData());
+            std::fprintf(stderr, "tessivar: cannot make the journal %s: %s\n", newJournal,
+                         why.toLocal8Bit().constData());
             return 1;
         }
         std::printf("%s\n", store.toLocal8Bit().constData());

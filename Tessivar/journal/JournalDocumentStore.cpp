@@ -64,7 +64,8 @@ void copyModificationDate(const QString& file, const QString& folder)
 
 void JournalDocumentStore::registerDocumentType(platform::DocumentController& controller)
 {
-    controller.registerDocumentType({documentType(), {fileExtension()}, [] { return new JournalDocumentStore; }});
+    controller.registerDocumentType(
+        {documentType(), {fileExtension()}, [] { return new JournalDocumentStore; }});
 }
 
 JournalDocumentStore::JournalDocumentStore(QObject* parent) : platform::PersistentDocument(parent) {}
@@ -92,8 +93,9 @@ bool JournalDocumentStore::configurePersistentStoreCoordinatorForURLOfTypeModelC
 {
     platform::PersistentStoreOptions journalOptions = options;
     journalOptions.externalRecords = journalRecordOptions();
-    return platform::PersistentDocument::configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
-        url, type, configuration, journalOptions, error);
+    return platform::PersistentDocument::
+        configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
+            url, type, configuration, journalOptions, error);
 }
 
 bool JournalDocumentStore::readFromURLOfType(const QUrl& url, const QString& type, QString* error)
@@ -126,9 +128,11 @@ void JournalDocumentStore::setFileURL(const QUrl& url)
     // The index stays where it was first opened, also after Save As elsewhere.
     if (!path.isEmpty() && !m_searchEngine) {
         try {
-            m_searchEngine = new stroven::MYSearchEngine(folderOf(taken) + QStringLiteral("/.fulltext"), this);
+            m_searchEngine =
+                new stroven::MYSearchEngine(folderOf(taken) + QStringLiteral("/.fulltext"), this);
         } catch (const stroven::DirectoryError& e) {
-            qCWarning(detail::lcJournalStore).noquote() << "no full-text index for" << path << ":" << e.reason();
+            qCWarning(detail::lcJournalStore).noquote()
+                << "no full-text index for" << path << ":" << e.reason();
         }
     }
     scheduleTitlePoke();
@@ -151,7 +155,10 @@ void JournalDocumentStore::updateJournalSupport(const QString& path)
 
 QString JournalDocumentStore::journalSupport() const
 {
-    return const_cast<JournalDocumentStore*>(this)->managedObjectContext()->userInfoValue(kJournalSupportKey).toString();
+    return const_cast<JournalDocumentStore*>(this)
+        ->managedObjectContext()
+        ->userInfoValue(kJournalSupportKey)
+        .toString();
 }
 
 QString JournalDocumentStore::JOURNAL_SUPPORT_PATH_NOTES() const
@@ -220,7 +227,7 @@ void JournalDocumentStore::makeWindowControllers()
 }
 
 platform::WindowController* JournalDocumentStore::addNewWindowWithViewID(const QUrl& viewConfigURL,
-                                                                          const QString& viewID)
+                                                                         const QString& viewID)
 {
     stroven::GlobalEnv::setValue(kCurrentDocumentID, viewID.isEmpty() ? QVariant() : QVariant(viewID));
     auto* controller = new platform::WindowController(QStringLiteral("JournalDocument"));
@@ -322,8 +329,9 @@ bool JournalDocumentStore::writeStats()
     s.maxStareCount = m_maxStareCount;
     s.minDate = m_minDate;
     s.maxDate = m_maxDate;
-    return stroven::write_plist(platform::format(QStringLiteral("%@/.statistics.plist"), {folderOf(fileURL())}),
-                                s.statisticsDictionary());
+    return stroven::write_plist(
+        platform::format(QStringLiteral("%@/.statistics.plist"), {folderOf(fileURL())}),
+        s.statisticsDictionary());
 }
 
 bool JournalDocumentStore::generatePreview()
@@ -333,8 +341,9 @@ bool JournalDocumentStore::generatePreview()
     QList<PreviewRow> rows;
     for (platform::ManagedObject* o : entriesSortedBy(managedObjectContext(), QStringLiteral("end_date")))
         rows.append({o->valueForKey(QStringLiteral("app_name")), o->valueForKey(QStringLiteral("win_name"))});
-    return platform::writeFileAtomically(platform::format(QStringLiteral("%@/.preview.html"), {folderOf(fileURL())}),
-                                         journalPreviewHtml(rows).toUtf8());
+    return platform::writeFileAtomically(
+        platform::format(QStringLiteral("%@/.preview.html"), {folderOf(fileURL())}),
+        journalPreviewHtml(rows).toUtf8());
 }
 
 QList<QVariantMap> JournalDocumentStore::masterIndexRows()
@@ -344,7 +353,8 @@ QList<QVariantMap> JournalDocumentStore::masterIndexRows()
         return {};
     platform::ManagedObject* config = journalConfig();
     const QString comments = config ? config->valueForKey(QStringLiteral("comments")).toString() : QString();
-    const QString file = fileURL().isEmpty() ? QString() : stroven::path_basename_noext(fileURL().toLocalFile());
+    const QString file =
+        fileURL().isEmpty() ? QString() : stroven::path_basename_noext(fileURL().toLocalFile());
     return tessivar::masterIndexRows(m_touchedDates, fileURL().isEmpty() ? QString() : fileURL().toString(),
                                      file, comments);
 }
@@ -374,13 +384,14 @@ bool JournalDocumentStore::writeSafelyToURLOfTypeForSaveOperation(const QUrl& ur
     bool datesFolder = false;
     if (stroven::file_exists(target) || stroven::dir_exists(journalFolder) || stroven::dir_exists(notes) ||
         stroven::dir_exists(images) || stroven::dir_exists(scraps)) {
-        ok = platform::PersistentDocument::writeSafelyToURLOfTypeForSaveOperation(url, type, operation, error);
+        ok =
+            platform::PersistentDocument::writeSafelyToURLOfTypeForSaveOperation(url, type, operation, error);
         datesFolder = ok && stroven::dir_exists(images);
     } else {
         const QString newTarget = journalFolder + u'/' + QFileInfo(target).fileName();
         try {
-            for (const QString& sub : {QString(), QStringLiteral("/Notes"), QStringLiteral("/Images"),
-                                       QStringLiteral("/Scraps")})
+            for (const QString& sub :
+                 {QString(), QStringLiteral("/Notes"), QStringLiteral("/Images"), QStringLiteral("/Scraps")})
                 stroven::ensure_dir_exists(QString(journalFolder + sub));
         } catch (const stroven::DirectoryError& e) {
             if (error)
@@ -388,10 +399,11 @@ bool JournalDocumentStore::writeSafelyToURLOfTypeForSaveOperation(const QUrl& ur
             return false;
         }
         m_newurl = QUrl::fromLocalFile(newTarget);
-        ok = platform::PersistentDocument::writeSafelyToURLOfTypeForSaveOperation(QUrl::fromLocalFile(newTarget),
-                                                                                  type, operation, error);
+        ok = platform::PersistentDocument::writeSafelyToURLOfTypeForSaveOperation(
+            QUrl::fromLocalFile(newTarget), type, operation, error);
         if (ok) {
-            for (platform::ManagedObject* o : entriesSortedBy(managedObjectContext(), QStringLiteral("start_date")))
+            for (platform::ManagedObject* o :
+                 entriesSortedBy(managedObjectContext(), QStringLiteral("start_date")))
                 if (auto* entry = qobject_cast<JournalEntry*>(o))
                     entry->migrateSupportFilesTo(journalFolder);
         } else {

@@ -31,8 +31,8 @@ QString createJournalAt(const QString& folderPath, QString* error)
     if (stroven::path_exists(store) || stroven::is_link(store))
         return fail(error, platform::format(QStringLiteral("%@ already exists"), {store}));
     try {
-        for (const QString& sub : {QString(), QStringLiteral("/Notes"), QStringLiteral("/Images"),
-                                   QStringLiteral("/Scraps")})
+        for (const QString& sub :
+             {QString(), QStringLiteral("/Notes"), QStringLiteral("/Images"), QStringLiteral("/Scraps")})
             stroven::ensure_dir_exists(QString(folder + sub));
     } catch (const stroven::DirectoryError& e) {
         return fail(error, e.reason());
@@ -49,8 +49,8 @@ QString createJournalAt(const QString& folderPath, QString* error)
     }
     controller.addDocument(journal);
     // "Images" is there, so the save writes in place.
-    const bool saved = journal->saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(store), journal->fileType(),
-                                                                platform::Document::SaveOperation::Save, &why);
+    const bool saved = journal->saveToURLOfTypeForSaveOperation(
+        QUrl::fromLocalFile(store), journal->fileType(), platform::Document::SaveOperation::Save, &why);
     (void)stroven::file_ext_hide(store);
     journal->close();
     if (!saved)

@@ -24,7 +24,8 @@ QString htmlText(const QString& text)
 QString journalPreviewHtml(const QList<PreviewRow>& rows)
 {
     auto cell = [](const QVariant& v) {
-        return platform::isNil(v) || platform::isNullObject(v) ? QString() : htmlText(platform::description(v));
+        return platform::isNil(v) || platform::isNullObject(v) ? QString()
+                                                               : htmlText(platform::description(v));
     };
     QString html = QStringLiteral("<html><head><style>"
                                   "* { font-family:'Lucida Grande';font-size:12px; }"

@@ -32,7 +32,8 @@ QString prepareJournalRecordsFolder()
     if (stroven::is_link(coredata))
         return coredata;
     if (!isSafeToReplace(coredata)) {
-        qCWarning(detail::lcJournalStore).noquote() << "the records folder" << coredata << "is not ours to replace";
+        qCWarning(detail::lcJournalStore).noquote()
+            << "the records folder" << coredata << "is not ours to replace";
         return {};
     }
     if (QFileInfo::exists(coredata) && !stroven::rm_dir(coredata))

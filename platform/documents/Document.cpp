@@ -2,7 +2,7 @@
 
 #include "platform/dialogs/DialogEngine.h"
 #include "platform/documents/DocumentController.h"
-#include "platform/documents/DocumentsLog_p.h"
+#include "platform/documents/Documents_p.h"
 #include "platform/documents/FilePanelEngine.h"
 #include "platform/documents/WindowController.h"
 #include "platform/files/AtomicWrite.h"
@@ -12,17 +12,6 @@
 #include <QFileInfo>
 
 namespace platform {
-
-namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-} // namespace
 
 Document::Document(QObject* parent) : QObject(parent) {}
 
@@ -109,19 +98,19 @@ bool Document::readFromURLOfType(const QUrl& url, const QString& type, QString* 
 {
     QFile file(url.toLocalFile());
     if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly))
-        return fail(error, file.errorString());
+        return detail::failWith(error, file.errorString());
     return readFromDataOfType(file.readAll(), type, error);
 }
 
 bool Document::readFromDataOfType(const QByteArray& data, const QString& type, QString* error)
 {
     Q_UNUSED(data);
-    return fail(error, QStringLiteral("documents of the type %1 cannot be read").arg(type));
+    return detail::failWith(error, QStringLiteral("documents of the type %1 cannot be read").arg(type));
 }
 
 QByteArray Document::dataOfType(const QString& type, QString* error)
 {
-    fail(error, QStringLiteral("documents of the type %1 cannot be written").arg(type));
+    detail::failWith(error, QStringLiteral("documents of the type %1 cannot be written").arg(type));
     return {};
 }
 
@@ -132,7 +121,7 @@ bool Document::writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& 
     QString why;
     const QByteArray data = dataOfType(type, &why);
     if (!why.isEmpty())
-        return fail(error, why);
+        return detail::failWith(error, why);
     return writeFileAtomically(url.toLocalFile(), data, error);
 }
 
@@ -146,12 +135,13 @@ bool Document::saveToURLOfTypeForSaveOperation(const QUrl& url, const QString& t
                                                QString* error)
 {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty())
-        return fail(error, QStringLiteral("documents are saved to files only"));
+        return detail::failWith(error, QStringLiteral("documents are saved to files only"));
     if (m_controller) {
         Document* other = m_controller->documentForURL(url);
         if (other && other != this)
-            return fail(error, format(QStringLiteral("The document “%@” is open; close it before saving over it."),
-                                      {other->displayName()}));
+            return detail::failWith(
+                error, format(QStringLiteral("The document “%@” is open; close it before saving over it."),
+                              {other->displayName()}));
     }
     if (!writeSafelyToURLOfTypeForSaveOperation(url, type, operation, error))
         return false;
@@ -178,8 +168,8 @@ bool Document::saveDocumentAs(QString* error)
     request.title = QStringLiteral("Save As");
     if (!m_fileURL.isEmpty())
         request.directory = QFileInfo(m_fileURL.toLocalFile()).absolutePath();
-    request.nameFieldStringValue = m_fileURL.isEmpty() ? displayName()
-                                                       : QFileInfo(m_fileURL.toLocalFile()).completeBaseName();
+    request.nameFieldStringValue =
+        m_fileURL.isEmpty() ? displayName() : QFileInfo(m_fileURL.toLocalFile()).completeBaseName();
     if (m_controller)
         request.allowedExtensions = m_controller->fileExtensionsFromType(m_fileType);
     request.extensionHidden = fileNameExtensionWasHiddenInLastRunSavePanel();
@@ -189,13 +179,14 @@ bool Document::saveDocumentAs(QString* error)
             error->clear();
         return false;
     }
-    return saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(path), m_fileType, SaveOperation::SaveAs, error);
+    return saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(path), m_fileType, SaveOperation::SaveAs,
+                                           error);
 }
 
 bool Document::revertDocumentToSaved(QString* error)
 {
     if (m_fileURL.isEmpty())
-        return fail(error, QStringLiteral("the document has never been saved"));
+        return detail::failWith(error, QStringLiteral("the document has never been saved"));
     if (!revertToContentsOfURLOfType(m_fileURL, m_fileType, error))
         return false;
     m_changeCount = 0;
@@ -258,8 +249,8 @@ bool Document::canCloseDocument()
         return true;
     dialogs::DialogRequest request;
     request.style = dialogs::AlertStyle::Warning;
-    request.title = format(QStringLiteral("Do you want to save the changes made to the document “%@”?"),
-                           {displayName()});
+    request.title =
+        format(QStringLiteral("Do you want to save the changes made to the document “%@”?"), {displayName()});
     request.informativeText = QStringLiteral("Your changes will be lost if you don't save them.");
     request.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
     switch (dialogs::DialogEngine::instance().runModal(request).button) {
@@ -268,7 +259,8 @@ bool Document::canCloseDocument()
         if (saveDocument(&why))
             return true;
         if (!why.isEmpty())
-            presentError(format(QStringLiteral("The document “%@” could not be saved."), {displayName()}), why);
+            presentError(format(QStringLiteral("The document “%@” could not be saved."), {displayName()}),
+                         why);
         return false;
     }
     case 1:

@@ -50,8 +50,8 @@ public:
     virtual bool readFromURLOfType(const QUrl& url, const QString& type, QString* error);
     virtual bool readFromDataOfType(const QByteArray& data, const QString& type, QString* error);
     virtual QByteArray dataOfType(const QString& type, QString* error);
-    virtual bool writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& type, SaveOperation operation,
-                                                  QString* error);
+    virtual bool writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& type,
+                                                  SaveOperation operation, QString* error);
     // The save road's write: by default writeToURLOfTypeForSaveOperation.
     virtual bool writeSafelyToURLOfTypeForSaveOperation(const QUrl& url, const QString& type,
                                                         SaveOperation operation, QString* error);

@@ -2,6 +2,7 @@
 
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dialogs/DialogEngine.h"
+#include "platform/documents/Documents_p.h"
 #include "platform/documents/FilePanelEngine.h"
 #include "platform/format/Format.h"
 
@@ -12,13 +13,6 @@
 namespace platform {
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 QString comparablePath(const QUrl& url)
 {
@@ -77,8 +71,8 @@ QString DocumentController::typeForContentsOfURL(const QUrl& url, QString* error
             for (const QString& e : t.extensions)
                 if (e.compare(suffix, Qt::CaseInsensitive) == 0)
                     return t.name;
-    fail(error, format(QStringLiteral("The file “%@” is not a document this program opens."),
-                       {QFileInfo(url.toLocalFile()).fileName()}));
+    detail::failWith(error, format(QStringLiteral("The file “%@” is not a document this program opens."),
+                                   {QFileInfo(url.toLocalFile()).fileName()}));
     return {};
 }
 
@@ -98,10 +92,11 @@ Document* DocumentController::makeDocumentForType(const QString& type) const
     return nullptr;
 }
 
-Document* DocumentController::openDocumentWithContentsOfURLDisplay(const QUrl& url, bool display, QString* error)
+Document* DocumentController::openDocumentWithContentsOfURLDisplay(const QUrl& url, bool display,
+                                                                   QString* error)
 {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) {
-        fail(error, QStringLiteral("only files can be opened as documents"));
+        detail::failWith(error, QStringLiteral("only files can be opened as documents"));
         return nullptr;
     }
     if (Document* open = documentForURL(url)) {
@@ -114,13 +109,14 @@ Document* DocumentController::openDocumentWithContentsOfURLDisplay(const QUrl& u
         return nullptr;
     const QFileInfo info(url.toLocalFile());
     if (!info.isFile()) {
-        fail(error, format(QStringLiteral("The file “%@” couldn’t be opened because there is no such file."),
-                           {info.fileName()}));
+        detail::failWith(
+            error, format(QStringLiteral("The file “%@” couldn’t be opened because there is no such file."),
+                          {info.fileName()}));
         return nullptr;
     }
     Document* document = makeDocumentForType(type);
     if (!document) {
-        fail(error, QStringLiteral("no document can be made for the type %1").arg(type));
+        detail::failWith(error, QStringLiteral("no document can be made for the type %1").arg(type));
         return nullptr;
     }
     if (!document->initWithContentsOfURLOfType(QUrl::fromLocalFile(info.absoluteFilePath()), type, error)) {
@@ -141,7 +137,7 @@ Document* DocumentController::openUntitledDocumentAndDisplay(bool display, QStri
     const QString type = defaultType();
     Document* document = makeDocumentForType(type);
     if (!document) {
-        fail(error, QStringLiteral("no document type is registered"));
+        detail::failWith(error, QStringLiteral("no document type is registered"));
         return nullptr;
     }
     document->setUntitledName(nextUntitledName());
@@ -172,7 +168,8 @@ bool DocumentController::openDocument(QString* error)
             continue;
         }
         Document::presentError(
-            format(QStringLiteral("The document “%@” could not be opened."), {QFileInfo(path).fileName()}), why);
+            format(QStringLiteral("The document “%@” could not be opened."), {QFileInfo(path).fileName()}),
+            why);
         if (error)
             *error = why;
     }
@@ -289,10 +286,12 @@ bool DocumentController::reviewUnsavedDocumentsBeforeQuit()
     if (edited.size() > 1) {
         dialogs::DialogRequest request;
         request.style = dialogs::AlertStyle::Warning;
-        request.title = format(QStringLiteral("You have %d documents with unsaved changes. Do you want to review "
-                                              "these changes before quitting?"),
-                               {int(edited.size())});
-        request.informativeText = QStringLiteral("If you don't review your documents, all your changes will be lost.");
+        request.title =
+            format(QStringLiteral("You have %d documents with unsaved changes. Do you want to review "
+                                  "these changes before quitting?"),
+                   {int(edited.size())});
+        request.informativeText =
+            QStringLiteral("If you don't review your documents, all your changes will be lost.");
         request.buttons = {QStringLiteral("Review Changes…"), QStringLiteral("Cancel"),
                            QStringLiteral("Discard Changes")};
         const int button = dialogs::DialogEngine::instance().runModal(request).button;

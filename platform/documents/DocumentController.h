@@ -24,7 +24,7 @@ class DocumentController : public QObject
 public:
     struct DocumentType
     {
-        QString name;          // the type name documents carry ("com.pelvaro.tessivar.journal")
+        QString name;           // the type name documents carry ("com.pelvaro.tessivar.journal")
         QStringList extensions; // without dots, compared without regard to case; the first is written
         std::function<Document*()> factory;
     };

@@ -1,6 +1,6 @@
 #include "platform/documents/DocumentStore_p.h"
 
-#include "platform/documents/DocumentsLog_p.h"
+#include "platform/documents/Documents_p.h"
 
 #include <QFile>
 
@@ -10,7 +10,8 @@ namespace platform::detail {
 
 bool DocumentStore::replaceStore(std::unique_ptr<SqliteStore> store, QString* error)
 {
-    if (!store || store->identifier() != m_store->identifier() || store->model().name() != m_store->model().name()) {
+    if (!store || store->identifier() != m_store->identifier() ||
+        store->model().name() != m_store->model().name()) {
         if (error)
             *error = QStringLiteral("the new file does not hold a copy of the document's store");
         return false;

@@ -40,7 +40,10 @@ public:
     {
         return m_store->loadRows(entity, sink, error);
     }
-    qint64 rowCountHint(const EntityDescription& entity) const override { return m_store->rowCountHint(entity); }
+    qint64 rowCountHint(const EntityDescription& entity) const override
+    {
+        return m_store->rowCountHint(entity);
+    }
     qint64 allocatePrimaryKey(const EntityDescription& entity) override;
     bool save(const StoreChanges& changes, QString* error) override;
 

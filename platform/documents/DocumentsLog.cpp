@@ -1,4 +1,4 @@
-#include "platform/documents/DocumentsLog_p.h"
+#include "platform/documents/Documents_p.h"
 
 namespace platform::detail {
 Q_LOGGING_CATEGORY(lcDocuments, "platform.documents", QtInfoMsg)

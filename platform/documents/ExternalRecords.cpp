@@ -1,6 +1,6 @@
 #include "platform/documents/ExternalRecords.h"
 
-#include "platform/documents/DocumentsLog_p.h"
+#include "platform/documents/Documents_p.h"
 #include "platform/files/AtomicWrite.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/values/Values.h"

@@ -15,8 +15,8 @@ namespace platform {
 
 struct ExternalRecordOptions
 {
-    QString directory;   // records go below it; no records when empty
-    QString extension;   // without the dot
+    QString directory; // records go below it; no records when empty
+    QString extension; // without the dot
     plist::Format format = plist::Format::Xml;
     QStringList entities; // entities whose objects have records
 

@@ -12,8 +12,8 @@ namespace platform {
 struct SavePanelRequest
 {
     QString title;
-    QString directory;            // where the panel starts; the home folder when empty
-    QString nameFieldStringValue; // the proposed file name, without extension
+    QString directory;             // where the panel starts; the home folder when empty
+    QString nameFieldStringValue;  // the proposed file name, without extension
     QStringList allowedExtensions; // without dots; the first is added to a name that has none
     bool extensionHidden = false;
 };

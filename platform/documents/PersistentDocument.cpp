@@ -1,7 +1,7 @@
 #include "platform/documents/PersistentDocument.h"
 
 #include "platform/documents/DocumentStore_p.h"
-#include "platform/documents/DocumentsLog_p.h"
+#include "platform/documents/Documents_p.h"
 #include "platform/files/PrivateTempFolder.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/SqliteStore.h"
@@ -17,13 +17,6 @@
 namespace platform {
 
 namespace {
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 bool samePath(const QString& a, const QString& b)
 {
@@ -81,7 +74,7 @@ bool PersistentDocument::configurePersistentStoreCoordinatorForURLOfTypeModelCon
     Q_UNUSED(configuration);
     const QString path = url.toLocalFile();
     if (!url.isLocalFile() || path.isEmpty())
-        return fail(error, QStringLiteral("a store is kept in a file"));
+        return detail::failWith(error, QStringLiteral("a store is kept in a file"));
     ObjectContext* context = managedObjectContext();
     SqliteStore::Options storeOptions;
     storeOptions.vfs = options.sqliteVfs;
@@ -98,7 +91,7 @@ bool PersistentDocument::configurePersistentStoreCoordinatorForURLOfTypeModelCon
     documentStore->setRecordOptions(options.externalRecords);
     detail::DocumentStore* raw = documentStore.get();
     if (!context->setPersistentStore(std::move(documentStore)))
-        return fail(error, QStringLiteral("the document already holds objects"));
+        return detail::failWith(error, QStringLiteral("the document already holds objects"));
     m_store = raw;
     return true;
 }
@@ -109,7 +102,8 @@ bool PersistentDocument::initWithType(const QString& type, QString* error)
         return false;
     const QString folder = privateTempFolder();
     if (folder.isEmpty())
-        return fail(error, QStringLiteral("no private temporary folder for an untitled document"));
+        return detail::failWith(error,
+                                QStringLiteral("no private temporary folder for an untitled document"));
     const QString path = folder + QStringLiteral("/untitled-") + randomToken() + QStringLiteral(".store");
     ObjectContext* context = managedObjectContext();
     SqliteStore::Options storeOptions;
@@ -123,7 +117,7 @@ bool PersistentDocument::initWithType(const QString& type, QString* error)
     detail::DocumentStore* raw = documentStore.get();
     if (!context->setPersistentStore(std::move(documentStore))) {
         removeDatabaseFiles(path);
-        return fail(error, QStringLiteral("the document already holds objects"));
+        return detail::failWith(error, QStringLiteral("the document already holds objects"));
     }
     m_store = raw;
     m_temporaryStore = path;
@@ -146,7 +140,7 @@ bool PersistentDocument::isDocumentEdited() const
 bool PersistentDocument::readFromURLOfType(const QUrl& url, const QString& type, QString* error)
 {
     if (m_store)
-        return fail(error, QStringLiteral("the document has been read already"));
+        return detail::failWith(error, QStringLiteral("the document has been read already"));
     return configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
         url, type, QString(), defaultStoreOptions(), error);
 }
@@ -157,17 +151,17 @@ bool PersistentDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const
     Q_UNUSED(operation);
     const QString target = url.toLocalFile();
     if (!url.isLocalFile() || target.isEmpty())
-        return fail(error, QStringLiteral("a store is kept in a file"));
+        return detail::failWith(error, QStringLiteral("a store is kept in a file"));
     ObjectContext* context = managedObjectContext();
     if (!m_store)
-        return fail(error, QStringLiteral("the document has no store"));
+        return detail::failWith(error, QStringLiteral("the document has no store"));
     if (m_temporaryStore.isEmpty() && samePath(target, m_store->path()))
         return context->save(error);
 
     // Renaming onto anything but a regular file would replace it (a folder, a device, a link).
     const QFileInfo info(target);
     if (info.isSymLink() || (info.exists() && !info.isFile()))
-        return fail(error, QStringLiteral("%1 is not a regular file").arg(target));
+        return detail::failWith(error, QStringLiteral("%1 is not a regular file").arg(target));
     bool copied = false;
     m_store->setRedirect([&](const StoreChanges& changes, QString* why) {
         copied = true;
@@ -179,7 +173,7 @@ bool PersistentDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const
     if (ok && !copied)
         ok = copyStoreTo(target, type, nullptr, &why);
     if (!ok)
-        return fail(error, why);
+        return detail::failWith(error, why);
     removeTemporaryStore();
     return true;
 }
@@ -206,7 +200,7 @@ bool PersistentDocument::copyStoreTo(const QString& target, const QString& type,
     if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         removeDatabaseFiles(copy);
-        return fail(error, why);
+        return detail::failWith(error, why);
     }
     // A journal left behind by a writer of the replaced file would be rolled into the new one.
     const QFileInfo staleJournal(target + QStringLiteral("-journal"));

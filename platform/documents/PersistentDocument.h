@@ -46,8 +46,8 @@ public:
     // context has one, moves the context to it: the file must hold a copy of the current store).
     // Subclasses add their options and call this.
     virtual bool configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
-        const QUrl& url, const QString& type, const QString& configuration, const PersistentStoreOptions& options,
-        QString* error);
+        const QUrl& url, const QString& type, const QString& configuration,
+        const PersistentStoreOptions& options, QString* error);
     // The options the document passes to the call above: none besides a test VFS.
     PersistentStoreOptions defaultStoreOptions() const;
     // Tests use a VFS that fails writes.

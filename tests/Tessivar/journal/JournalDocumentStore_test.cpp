@@ -77,11 +77,14 @@ protected:
         return j;
     }
     JournalEntry* entry(JournalDocumentStore* j, double startHours, double endHours, qint64 stares,
-                        const QVariant& app = QStringLiteral("Firefox"), const QVariant& title = QStringLiteral("News"))
+                        const QVariant& app = QStringLiteral("Firefox"),
+                        const QVariant& title = QStringLiteral("News"))
     {
-        auto* e = qobject_cast<JournalEntry*>(j->managedObjectContext()->insertNewObject(QStringLiteral("JournalEntry")));
+        auto* e = qobject_cast<JournalEntry*>(
+            j->managedObjectContext()->insertNewObject(QStringLiteral("JournalEntry")));
         EXPECT_NE(e, nullptr);
-        e->setValueForKey(QStringLiteral("recid"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        e->setValueForKey(QStringLiteral("recid"),
+                          QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
         e->setValueForKey(QStringLiteral("start_date"), t0.addSecs(qint64(startHours * 3600)));
         e->setValueForKey(QStringLiteral("end_date"), t0.addSecs(qint64(endHours * 3600)));
         e->setValueForKey(QStringLiteral("stare_count"), stares);
@@ -91,7 +94,8 @@ protected:
     }
     bool saveAs(JournalDocumentStore* j, const QString& path, QString* why = nullptr)
     {
-        return j->saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(path), JournalDocumentStore::documentType(),
+        return j->saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(path),
+                                                  JournalDocumentStore::documentType(),
                                                   Document::SaveOperation::SaveAs, why);
     }
     // A saved journal in its own folder, not open.
@@ -129,7 +133,8 @@ TEST_F(JournalStoreTest, SaveRoad)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("X/Diary.tessivar"))));
     for (const char* sub : {"Notes", "Images", "Scraps", ".fulltext"})
         EXPECT_TRUE(QFileInfo(folder + u'/' + QString::fromLatin1(sub)).isDir()) << sub;
-    EXPECT_EQ(bytesOf(folder + QStringLiteral("/Notes/Plan.tessinoted")), "plan") << "the support file was copied";
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("/Notes/Plan.tessinoted")), "plan")
+        << "the support file was copied";
     EXPECT_TRUE(QFileInfo::exists(note)) << "and left at its old place";
     EXPECT_EQ(e->resolvedURL(), fileURLTextForPath(folder + QStringLiteral("/Notes/Plan.tessinoted")));
     EXPECT_EQ(j->journalSupport(), folder);
@@ -180,13 +185,15 @@ TEST_F(JournalStoreTest, SaveRoad)
 
 TEST_F(JournalStoreTest, StatisticsAndPreviewOfAnEmptyAndASmallJournal)
 {
-    JournalDocumentStore* j = static_cast<JournalDocumentStore*>(
-        controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(journalFile(QStringLiteral("E"))), false));
+    JournalDocumentStore* j =
+        static_cast<JournalDocumentStore*>(controller.openDocumentWithContentsOfURLDisplay(
+            QUrl::fromLocalFile(journalFile(QStringLiteral("E"))), false));
     ASSERT_NE(j, nullptr);
     ASSERT_TRUE(j->saveDocument());
     const QString folder = path(QStringLiteral("E"));
     EXPECT_EQ(platform::plist::read(folder + QStringLiteral("/.statistics.plist")).toMap(),
-              (QVariantMap{{QStringLiteral("score_count"), qint64(0)}, {QStringLiteral("max_stare_count"), qint64(0)}}));
+              (QVariantMap{{QStringLiteral("score_count"), qint64(0)},
+                           {QStringLiteral("max_stare_count"), qint64(0)}}));
     const QString head = QStringLiteral("<html><head><style>* { font-family:'Lucida Grande';font-size:12px; }"
                                         "</style><body bgcolor=\"white\"><table>");
     const QString tail = QStringLiteral("</table></body></html>");
@@ -202,17 +209,20 @@ TEST_F(JournalStoreTest, StatisticsAndPreviewOfAnEmptyAndASmallJournal)
     EXPECT_EQ(stats.value(QStringLiteral("max_stare_count")).toLongLong(), 4);
     EXPECT_EQ(stats.value(QStringLiteral("min_date")).toDateTime(), t0);
     EXPECT_EQ(stats.value(QStringLiteral("max_date")).toDateTime(), t0.addSecs(62 * 3600));
-    EXPECT_EQ(QString::fromUtf8(bytesOf(folder + QStringLiteral("/.preview.html"))),
-              head +
-                  QStringLiteral("<tr><td>Firefox</td><td nowrap>&lt;script&gt;alert(\"x&amp;y\")&lt;/script&gt;</td></tr>"
-                                 "<tr><td>Ed</td><td nowrap>notes.txt</td></tr>"
-                                 "<tr><td>xterm</td><td nowrap></td></tr>") +
-                  tail);
+    EXPECT_EQ(
+        QString::fromUtf8(bytesOf(folder + QStringLiteral("/.preview.html"))),
+        head +
+            QStringLiteral(
+                "<tr><td>Firefox</td><td nowrap>&lt;script&gt;alert(\"x&amp;y\")&lt;/script&gt;</td></tr>"
+                "<tr><td>Ed</td><td nowrap>notes.txt</td></tr>"
+                "<tr><td>xterm</td><td nowrap></td></tr>") +
+            tail);
     EXPECT_EQ(j->touchedDates(), (QList<DateRecInfo>{{t0, t0.addSecs(60 * 3600), 3},
-                                                      {t0.addSecs(61 * 3600), t0.addSecs(62 * 3600), 4}}));
+                                                     {t0.addSecs(61 * 3600), t0.addSecs(62 * 3600), 4}}));
     EXPECT_EQ(j->countScore(), 10);
     EXPECT_EQ(j->masterIndexRows().size(), 2);
-    EXPECT_EQ(j->masterIndexRows().value(0).value(QStringLiteral("win_name")).toString(), QStringLiteral("E"));
+    EXPECT_EQ(j->masterIndexRows().value(0).value(QStringLiteral("win_name")).toString(),
+              QStringLiteral("E"));
 }
 
 TEST_F(JournalStoreTest, SettingsRowWithItsDefaults)
@@ -239,7 +249,8 @@ TEST_F(JournalStoreTest, SettingsRowWithItsDefaults)
     const QUrl file = j->fileURL();
     j->close();
     processDeletes();
-    auto* again = static_cast<JournalDocumentStore*>(controller.openDocumentWithContentsOfURLDisplay(file, false));
+    auto* again =
+        static_cast<JournalDocumentStore*>(controller.openDocumentWithContentsOfURLDisplay(file, false));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->journalID(), id);
     EXPECT_FALSE(again->isDocumentEdited());
@@ -254,10 +265,10 @@ TEST_F(JournalStoreTest, RecordFilesAreWrittenAndRemoved)
     const platform::ExternalRecordOptions options = journalRecordOptions();
     const QString store = j->storePath();
     const QString id = j->managedObjectContext()->storeIdentifier();
-    const QString keptRecord = platform::ExternalRecords::recordPath(options, id, QStringLiteral("JournalEntry"),
-                                                                     kept->primaryKey());
-    const QString goneRecord = platform::ExternalRecords::recordPath(options, id, QStringLiteral("JournalEntry"),
-                                                                     gone->primaryKey());
+    const QString keptRecord = platform::ExternalRecords::recordPath(
+        options, id, QStringLiteral("JournalEntry"), kept->primaryKey());
+    const QString goneRecord = platform::ExternalRecords::recordPath(
+        options, id, QStringLiteral("JournalEntry"), gone->primaryKey());
     EXPECT_TRUE(keptRecord.contains(QStringLiteral("/JournalEntry/_records")));
     EXPECT_TRUE(keptRecord.endsWith(QStringLiteral(".tessievent")));
     EXPECT_TRUE(keptRecord.startsWith(stroven::f(QStringLiteral("${APP_COREDATA}"))));
@@ -269,7 +280,8 @@ TEST_F(JournalStoreTest, RecordFilesAreWrittenAndRemoved)
     EXPECT_EQ(record.value(platform::ExternalRecords::storePathKey).toString(), store);
     // The records land in the metadata folder through the link.
     EXPECT_TRUE(QFileInfo::exists(stroven::f(QStringLiteral("${APP_METADATA}")) + u'/' + id +
-                                  QStringLiteral("/JournalEntry/_records/") + QFileInfo(keptRecord).fileName()));
+                                  QStringLiteral("/JournalEntry/_records/") +
+                                  QFileInfo(keptRecord).fileName()));
 
     j->managedObjectContext()->deleteObject(gone);
     kept->setValueForKey(QStringLiteral("win_name"), QStringLiteral("Kept, renamed"));
@@ -282,7 +294,8 @@ TEST_F(JournalStoreTest, RecordFilesAreWrittenAndRemoved)
 TEST_F(JournalStoreTest, AFailedWriteLeavesThePreviousStoreIntact)
 {
     const QString file = journalFile(QStringLiteral("F"));
-    auto* j = static_cast<JournalDocumentStore*>(controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(file), false));
+    auto* j = static_cast<JournalDocumentStore*>(
+        controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(file), false));
     ASSERT_NE(j, nullptr);
     entry(j, 0, 1, 1);
     ASSERT_TRUE(j->saveDocument());
@@ -310,7 +323,8 @@ TEST_F(JournalStoreTest, OpeningReadsTheStatisticsFileOrRecomputesSoon)
                                                    {QStringLiteral("max_stare_count"), qint64(7)},
                                                    {QStringLiteral("score_count"), qint64(99)}},
                                        stats));
-    auto* j = static_cast<JournalDocumentStore*>(controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(file), false));
+    auto* j = static_cast<JournalDocumentStore*>(
+        controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(file), false));
     ASSERT_NE(j, nullptr);
     EXPECT_EQ(j->minDate(), t0);
     EXPECT_EQ(j->maxDate(), t0.addDays(2));
@@ -324,7 +338,8 @@ TEST_F(JournalStoreTest, OpeningReadsTheStatisticsFileOrRecomputesSoon)
     processDeletes();
 
     ASSERT_TRUE(writeFile(stats, "not a property list"));
-    j = static_cast<JournalDocumentStore*>(controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(file), false));
+    j = static_cast<JournalDocumentStore*>(
+        controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(file), false));
     EXPECT_EQ(platform::TimedCalls::instance().pendingCount(j, "refreshStats"), 1);
 
     // The index stays where it was first opened, also after Save As elsewhere.
@@ -336,8 +351,8 @@ TEST_F(JournalStoreTest, OpeningReadsTheStatisticsFileOrRecomputesSoon)
 
 TEST_F(JournalStoreTest, SyncIndexRequestsFeedTheIndexOncePerPass)
 {
-    auto* j = static_cast<JournalDocumentStore*>(
-        controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(journalFile(QStringLiteral("I"))), false));
+    auto* j = static_cast<JournalDocumentStore*>(controller.openDocumentWithContentsOfURLDisplay(
+        QUrl::fromLocalFile(journalFile(QStringLiteral("I"))), false));
     ASSERT_NE(j, nullptr);
     j->makeWindowControllers(); // binds the event as the window does
     const QString doc = path(QStringLiteral("words.txt"));
@@ -375,9 +390,10 @@ TEST_F(JournalStoreTest, WindowsCarryTheJournalIdAndLeaveTheJournalOpen)
     EXPECT_EQ(host.activeJournal(), j) << "the first journal with a window becomes active";
     EXPECT_TRUE(j->parentWindow()->isVisible());
 
-    platform::WindowController* view =
-        j->addNewWindowWithViewID(QUrl::fromLocalFile(path(QStringLiteral("v.tessiview"))), QStringLiteral("VIEW-1"));
-    EXPECT_EQ(stroven::GlobalEnv::value(QStringLiteral("CURRENT_DOCUMENT_ID")).toString(), QStringLiteral("VIEW-1"));
+    platform::WindowController* view = j->addNewWindowWithViewID(
+        QUrl::fromLocalFile(path(QStringLiteral("v.tessiview"))), QStringLiteral("VIEW-1"));
+    EXPECT_EQ(stroven::GlobalEnv::value(QStringLiteral("CURRENT_DOCUMENT_ID")).toString(),
+              QStringLiteral("VIEW-1"));
     EXPECT_EQ(view->property("viewID").toString(), QStringLiteral("VIEW-1"));
     EXPECT_FALSE(view->shouldCascadeWindows());
     EXPECT_EQ(j->windowControllers().size(), 2);
@@ -418,7 +434,8 @@ TEST_F(JournalStoreTest, CloseReviewWithUnsavedChangesLetsGoOfTheJournal)
     EXPECT_EQ(host.activeJournal(), nullptr);
 
     // A journal without unsaved changes never asks.
-    auto* clean = controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(journalFile(QStringLiteral("C"))), false);
+    auto* clean = controller.openDocumentWithContentsOfURLDisplay(
+        QUrl::fromLocalFile(journalFile(QStringLiteral("C"))), false);
     static_cast<JournalDocumentStore*>(clean)->setAutoRecording(true);
     host.setCurrentJournal(static_cast<JournalDocumentStore*>(clean));
     const qsizetype count = fakeDialogs().requests().size();
@@ -442,8 +459,8 @@ TEST_F(JournalStoreTest, TheRecordingJournalAsksBeforeClosing)
     entry(j, 0, 1, 1);
     host.setCurrentJournal(j);
     j->setAutoRecording(true);
-    const QStringList buttons{QStringLiteral("No - minimize it instead"), QStringLiteral("Yes - close the document"),
-                              QStringLiteral("Cancel")};
+    const QStringList buttons{QStringLiteral("No - minimize it instead"),
+                              QStringLiteral("Yes - close the document"), QStringLiteral("Cancel")};
 
     fakeDialogs().answer(2); // Cancel
     EXPECT_FALSE(j->canCloseDocument());
@@ -490,12 +507,15 @@ TEST_F(JournalStoreTest, NewJournalFromTheCommandLine)
     const QString store = path(QStringLiteral("Made/Work Log/Work Log.tessivar"));
     EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()), store + u'\n');
     for (const char* sub : {"Notes", "Images", "Scraps"})
-        EXPECT_TRUE(QFileInfo(path(QStringLiteral("Made/Work Log/")) + QString::fromLatin1(sub)).isDir()) << sub;
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("Made/Work Log/")) + QString::fromLatin1(sub)).isDir())
+            << sub;
 
     // The journal opens with its settings row saved in it.
-    auto* j = static_cast<JournalDocumentStore*>(controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(store), false));
+    auto* j = static_cast<JournalDocumentStore*>(
+        controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(store), false));
     ASSERT_NE(j, nullptr);
-    const auto rows = j->managedObjectContext()->fetch(QStringLiteral("JournalConfig"), QStringLiteral("TRUEPREDICATE"));
+    const auto rows =
+        j->managedObjectContext()->fetch(QStringLiteral("JournalConfig"), QStringLiteral("TRUEPREDICATE"));
     ASSERT_TRUE(rows.has_value());
     EXPECT_EQ(rows->size(), 1);
 

@@ -40,8 +40,8 @@ TEST(JournalStatistics, BusyPeriods)
 TEST(JournalStatistics, TotalsAndTheStatisticsDictionary)
 {
     const JournalStatistics empty = JournalStatistics::compute({});
-    EXPECT_EQ(empty.statisticsDictionary(),
-              (QVariantMap{{QStringLiteral("score_count"), qint64(0)}, {QStringLiteral("max_stare_count"), qint64(0)}}));
+    EXPECT_EQ(empty.statisticsDictionary(), (QVariantMap{{QStringLiteral("score_count"), qint64(0)},
+                                                         {QStringLiteral("max_stare_count"), qint64(0)}}));
 
     const JournalStatistics s = JournalStatistics::compute(
         {{at(0), at(30), 4}, {at(1), at(2), 0}, {at(3), QDateTime(), 50}, {at(70), at(71), 2}});
@@ -66,8 +66,8 @@ TEST(JournalStatistics, MasterIndexRowsNeedAMinuteAndTwoStares)
     } cases[] = {{60, 2, true}, {59, 2, false}, {60, 1, false}, {3600, 7, true}};
     for (const auto& c : cases) {
         const DateRecInfo period{t0, t0.addSecs(c.seconds), c.stares};
-        const QList<QVariantMap> rows =
-            masterIndexRows({period}, QStringLiteral("file:///j/Diary/Diary.tessivar"), QStringLiteral("Diary"), {});
+        const QList<QVariantMap> rows = masterIndexRows(
+            {period}, QStringLiteral("file:///j/Diary/Diary.tessivar"), QStringLiteral("Diary"), {});
         ASSERT_EQ(rows.size(), c.row ? 1 : 0) << c.seconds << " s, " << c.stares;
         if (!c.row)
             continue;
@@ -89,12 +89,13 @@ TEST(JournalPreview, TableOfEscapedTexts)
                                         "</style><body bgcolor=\"white\"><table>");
     const QString tail = QStringLiteral("</table></body></html>");
     EXPECT_EQ(journalPreviewHtml({}), head + tail);
-    EXPECT_EQ(journalPreviewHtml({{QStringLiteral("Firefox"), QStringLiteral("<b>R&D</b> \"news\"")},
-                                  {QStringLiteral("xterm"), QVariant()}}),
-              head +
-                  QStringLiteral("<tr><td>Firefox</td><td nowrap>&lt;b&gt;R&amp;D&lt;/b&gt; \"news\"</td></tr>"
-                                 "<tr><td>xterm</td><td nowrap></td></tr>") +
-                  tail);
+    EXPECT_EQ(
+        journalPreviewHtml({{QStringLiteral("Firefox"), QStringLiteral("<b>R&D</b> \"news\"")},
+                            {QStringLiteral("xterm"), QVariant()}}),
+        head +
+            QStringLiteral("<tr><td>Firefox</td><td nowrap>&lt;b&gt;R&amp;D&lt;/b&gt; \"news\"</td></tr>"
+                           "<tr><td>xterm</td><td nowrap></td></tr>") +
+            tail);
 }
 
 } // namespace

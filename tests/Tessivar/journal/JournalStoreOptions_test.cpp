@@ -36,7 +36,8 @@ TEST(JournalStoreOptions, RecordsFolderBecomesALinkToTheMetadataFolder)
     EXPECT_EQ(options.extension, QStringLiteral("tessievent"));
     EXPECT_EQ(options.entities, QStringList{QStringLiteral("JournalEntry")});
     EXPECT_EQ(options.format, platform::plist::Format::Xml);
-    EXPECT_TRUE(platform::ExternalRecords::recordPath(options, QStringLiteral("ID"), QStringLiteral("JournalEntry"), 3)
+    EXPECT_TRUE(platform::ExternalRecords::recordPath(options, QStringLiteral("ID"),
+                                                      QStringLiteral("JournalEntry"), 3)
                     .contains(QStringLiteral("/JournalEntry/_records")));
 }
 

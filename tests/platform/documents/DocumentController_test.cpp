@@ -43,14 +43,16 @@ protected:
         Notebook* d = static_cast<Notebook*>(controller.openUntitledDocumentAndDisplay(false));
         d->add(name);
         const QUrl url = QUrl::fromLocalFile(dir.path() + u'/' + name + QStringLiteral(".nbk"));
-        EXPECT_TRUE(d->saveToURLOfTypeForSaveOperation(url, kNotebookType, Document::SaveOperation::SaveAs, nullptr));
+        EXPECT_TRUE(
+            d->saveToURLOfTypeForSaveOperation(url, kNotebookType, Document::SaveOperation::SaveAs, nullptr));
         d->close();
         processDeletes();
         return url;
     }
     Notebook* openEdited(const QString& name)
     {
-        auto* d = static_cast<Notebook*>(controller.openDocumentWithContentsOfURLDisplay(notebookFile(name), false));
+        auto* d = static_cast<Notebook*>(
+            controller.openDocumentWithContentsOfURLDisplay(notebookFile(name), false));
         d->add(name + QStringLiteral(" more"));
         return d;
     }
@@ -62,7 +64,8 @@ protected:
 
 TEST_F(DocumentControllerTest, TypesAreFoundByExtensionWithoutRegardToCase)
 {
-    controller.registerDocumentType({QStringLiteral("com.example.view"), {QStringLiteral("nbview")}, nullptr});
+    controller.registerDocumentType(
+        {QStringLiteral("com.example.view"), {QStringLiteral("nbview")}, nullptr});
     EXPECT_EQ(controller.defaultType(), kNotebookType);
     const struct
     {
@@ -77,7 +80,8 @@ TEST_F(DocumentControllerTest, TypesAreFoundByExtensionWithoutRegardToCase)
     };
     for (const auto& c : cases) {
         QString why;
-        const QString type = controller.typeForContentsOfURL(QUrl::fromLocalFile(QString::fromUtf8(c.file)), &why);
+        const QString type =
+            controller.typeForContentsOfURL(QUrl::fromLocalFile(QString::fromUtf8(c.file)), &why);
         EXPECT_EQ(type, c.type) << c.file;
         EXPECT_EQ(why.isEmpty(), !c.type.isEmpty()) << c.file;
     }
@@ -90,14 +94,15 @@ TEST_F(DocumentControllerTest, OpeningWithAndWithoutDisplay)
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(quiet->names(), QStringList{QStringLiteral("one")});
     EXPECT_TRUE(quiet->windowControllers().isEmpty());
-    EXPECT_EQ(controller.openDocumentWithContentsOfURLDisplay(file, true), quiet) << "an open file is not opened twice";
+    EXPECT_EQ(controller.openDocumentWithContentsOfURLDisplay(file, true), quiet)
+        << "an open file is not opened twice";
     ASSERT_EQ(quiet->windowControllers().size(), 1) << "displaying later makes the windows";
     EXPECT_TRUE(quiet->windowControllers().first()->window()->isVisible());
     EXPECT_EQ(quiet->windowControllers().first()->window()->windowTitle(), QStringLiteral("one.nbk[*]"));
 
     QString why;
-    EXPECT_EQ(controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(dir.path() + QStringLiteral("/none.nbk")),
-                                                              true, &why),
+    EXPECT_EQ(controller.openDocumentWithContentsOfURLDisplay(
+                  QUrl::fromLocalFile(dir.path() + QStringLiteral("/none.nbk")), true, &why),
               nullptr);
     EXPECT_TRUE(why.contains(QStringLiteral("no such file")));
     EXPECT_EQ(controller.documents().size(), 1);
@@ -173,7 +178,8 @@ TEST_F(DocumentControllerTest, CloseReviewAnswers)
     }
 
     // Nothing to save: no question.
-    auto* clean = controller.openDocumentWithContentsOfURLDisplay(notebookFile(QStringLiteral("clean")), false);
+    auto* clean =
+        controller.openDocumentWithContentsOfURLDisplay(notebookFile(QStringLiteral("clean")), false);
     const int before = dialogCount();
     EXPECT_TRUE(clean->canCloseDocument());
     EXPECT_EQ(dialogCount(), before);

@@ -73,7 +73,8 @@ inline QStringList namesInFile(const QString& path)
     if (!store)
         return {QStringLiteral("<unreadable>")};
     const platform::EntityDescription* item = notebookModel()->entity(QStringLiteral("Item"));
-    (void)store->loadRows(*item, [&](qint64, platform::SlotValues values) { out << values[0].toString(); }, nullptr);
+    (void)store->loadRows(
+        *item, [&](qint64, platform::SlotValues values) { out << values[0].toString(); }, nullptr);
     out.sort();
     return out;
 }

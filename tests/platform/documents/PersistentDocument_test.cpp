@@ -36,8 +36,8 @@ protected:
         for (const QString& i : items)
             d->add(i);
         QString why;
-        EXPECT_TRUE(d->saveToURLOfTypeForSaveOperation(url(name), kNotebookType, Document::SaveOperation::SaveAs,
-                                                       &why))
+        EXPECT_TRUE(d->saveToURLOfTypeForSaveOperation(url(name), kNotebookType,
+                                                       Document::SaveOperation::SaveAs, &why))
             << why.toStdString();
         return d;
     }
@@ -77,7 +77,8 @@ TEST_F(PersistentDocumentTest, UntitledDocumentSavedAsMovesToTheFileKeepingObjec
     // Objects inserted after the move get numbers the moved store has not used.
     d->add(QStringLiteral("beta"));
     ASSERT_TRUE(d->saveDocument(&why)) << why.toStdString();
-    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
 }
 
 TEST_F(PersistentDocumentTest, SaveCommitsInPlaceAndSaveAsLeavesTheOldFileAsItWas)
@@ -86,14 +87,16 @@ TEST_F(PersistentDocumentTest, SaveCommitsInPlaceAndSaveAsLeavesTheOldFileAsItWa
     d->add(QStringLiteral("two"));
     QString why;
     ASSERT_TRUE(d->saveDocument(&why)) << why.toStdString();
-    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
 
     d->add(QStringLiteral("three"));
     ASSERT_TRUE(d->saveToURLOfTypeForSaveOperation(url(QStringLiteral("b.nbk")), kNotebookType,
                                                    Document::SaveOperation::SaveAs, &why))
         << why.toStdString();
     EXPECT_EQ(d->fileURL(), url(QStringLiteral("b.nbk")));
-    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_EQ(namesInFile(path(QStringLiteral("b.nbk"))),
               (QStringList{QStringLiteral("one"), QStringLiteral("three"), QStringLiteral("two")}));
 
@@ -139,7 +142,8 @@ TEST_F(PersistentDocumentTest, FailedSavesLeaveThePreviousFileAndKeepTheChanges)
 
     // Once writing works again, the kept changes are saved.
     ASSERT_TRUE(d->saveDocument(&why)) << why.toStdString();
-    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
 }
 
 TEST_F(PersistentDocumentTest, SaveAsRefusesTargetsThatAreNoRegularFiles)
@@ -150,8 +154,8 @@ TEST_F(PersistentDocumentTest, SaveAsRefusesTargetsThatAreNoRegularFiles)
     EXPECT_FALSE(d->saveToURLOfTypeForSaveOperation(url(QStringLiteral("folder.nbk")), kNotebookType,
                                                     Document::SaveOperation::SaveAs, &why));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.nbk"))).isDir());
-    EXPECT_FALSE(d->saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(QStringLiteral("/dev/full")), kNotebookType,
-                                                    Document::SaveOperation::SaveAs, &why));
+    EXPECT_FALSE(d->saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(QStringLiteral("/dev/full")),
+                                                    kNotebookType, Document::SaveOperation::SaveAs, &why));
     EXPECT_EQ(d->fileURL(), url(QStringLiteral("a.nbk")));
 }
 
@@ -211,8 +215,10 @@ TEST_F(PersistentDocumentTest, RecordFilesFollowSavedInsertsChangesAndDeletions)
     ASSERT_TRUE(d->saveToURLOfTypeForSaveOperation(url(QStringLiteral("a.nbk")), kNotebookType,
                                                    Document::SaveOperation::SaveAs, nullptr));
     const QString storeId = d->managedObjectContext()->storeIdentifier();
-    const QString keptRecord = ExternalRecords::recordPath(records, storeId, QStringLiteral("Item"), kept->primaryKey());
-    const QString goneRecord = ExternalRecords::recordPath(records, storeId, QStringLiteral("Item"), gone->primaryKey());
+    const QString keptRecord =
+        ExternalRecords::recordPath(records, storeId, QStringLiteral("Item"), kept->primaryKey());
+    const QString goneRecord =
+        ExternalRecords::recordPath(records, storeId, QStringLiteral("Item"), gone->primaryKey());
     EXPECT_TRUE(keptRecord.contains(QStringLiteral("/Item/_records/")));
     const QVariantMap record = plist::read(keptRecord).toMap();
     EXPECT_EQ(record.value(QStringLiteral("name")).toString(), QStringLiteral("kept"));
