@@ -71,7 +71,10 @@ TEST(Script, HugeResultsAreCutShort)
     // 2^60 paths through shared objects, and a list of a billion holes: both end.
     for (const char* source : {"(function () { var o = {}; for (var i = 0; i < 60; i++) o = { a: o, b: o }; return o; })()",
                                "new Array(1000000000)"}) {
-        Script script(QString::fromUtf8(source));
+        // The value count must stop them, not the clock of a loaded machine.
+        ScriptOptions options;
+        options.budget = std::chrono::seconds(60);
+        Script script(QString::fromUtf8(source), QString(), options);
         EXPECT_TRUE(script.execute().isValid()) << source;
     }
 }
