@@ -480,10 +480,13 @@ void RecordController::feedIndex(const QVariantMap& context)
 {
     const QString urlPath = textOf(context, kUrlPath);
     const QString text = textOf(context, kTextContent);
+    // The index reads files by their local path: "file://localhost/" texts become plain file URLs.
+    const bool isFile = urlPath.startsWith(QLatin1String("file:"));
+    const QUrl url = isFile ? QUrl::fromLocalFile(stroven::f(urlPath)) : QUrl(urlPath);
     if (context.contains(kTextContent) && !text.isNull())
-        m_host->addStringToIndex(text, QUrl(urlPath));
-    else if (urlPath.startsWith(QLatin1String("file:")))
-        m_host->addURLToIndex(QUrl(urlPath));
+        m_host->addStringToIndex(text, url);
+    else if (isFile)
+        m_host->addURLToIndex(url);
 }
 
 platform::ManagedObject* RecordController::recordEntryForAppIDWithContext(const QString& /*appId*/,

@@ -584,7 +584,7 @@ TEST_F(RecorderTest, TextGoesToTheIndexWithItsUrlElseTheFileAlone)
 
     answer(QStringLiteral("/tmp/file.txt"));
     automaticPass();
-    EXPECT_EQ(host.indexedUrls, (QList<QUrl>{QUrl(QStringLiteral("file://localhost/tmp/file.txt"))}));
+    EXPECT_EQ(host.indexedUrls, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/file.txt"))}));
     // Neither a web page without text nor a "./" document without text is indexed.
     answer(QStringLiteral("http://example.org/q"));
     automaticPass();
