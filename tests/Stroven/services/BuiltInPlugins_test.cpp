@@ -7,6 +7,7 @@
 #include "platform/desktop/ApplicationIdentity.h"
 #include "platform/scripting/DesktopWindows.h"
 #include "platform/scripting/ProcessInfo.h"
+#include "platform/scripting/Script.h"
 
 #include "tests/platform/desktop/X11TestSupport.h"
 
@@ -75,6 +76,10 @@ protected:
             touch(home + u'/' + file);
         platform::setFrontWindowInfoProvider(front);
         platform::setWindowListProvider(windows);
+        // What the plug-ins answer is under test here, not the time budget of a loaded machine.
+        platform::ScriptOptions options = platform::defaultScriptOptions();
+        options.budget = std::chrono::seconds(30);
+        platform::setDefaultScriptOptions(options);
         controller = std::make_unique<MYPluginController>();
     }
 
