@@ -7,9 +7,11 @@
 #include "Stroven/foundation/mymacros_cocoa.h"
 #include "Stroven/foundation/myfiles.h"
 #include "Stroven/services/MYDataStore.h"
+#include "Tessivar/journal/PasteboardEntries.h"
 #include "Tessivar/journal/UpdateChecker.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/events/MethodInvoker.h"
+#include "platform/pasteboard/Pasteboard.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/values/Values.h"
 
@@ -394,8 +396,7 @@ void AppDelegate::recordPasteboard(QObject*)
 
 void AppDelegate::createFromPasteboard(platform::ObjectContext* context)
 {
-    Q_UNUSED(context);
-    qCInfo(lcAppDelegate) << "no pasteboard entries yet";
+    (void)tessivar::createFromPasteboard(context, platform::Pasteboard::general());
 }
 
 void AppDelegate::forwardToEntryCreator(const char* method, QObject*)
@@ -450,9 +451,7 @@ void AppDelegate::createNoteDocument(QObject*)
 
 bool AppDelegate::makeNoteEntry(platform::ObjectContext* context, const QUrl& noteFile)
 {
-    Q_UNUSED(context);
-    Q_UNUSED(noteFile);
-    return false;
+    return createJournalItemMC(context, QStringLiteral("Note"), QStringLiteral("Untitled Note"), noteFile) != nullptr;
 }
 
 void AppDelegate::createJournal(QObject* sender)

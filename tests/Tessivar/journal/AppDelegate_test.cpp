@@ -111,14 +111,17 @@ public:
     using AppDelegate::AppDelegate;
     bool makeNoteEntry(platform::ObjectContext* context, const QUrl& noteFile) override
     {
-        entries.append({context, noteFile, QFileInfo::exists(noteFile.toLocalFile())});
-        return true;
+        const bool existed = QFileInfo::exists(noteFile.toLocalFile());
+        const bool made = AppDelegate::makeNoteEntry(context, noteFile);
+        entries.append({context, noteFile, existed, made});
+        return made;
     }
     struct Entry
     {
         platform::ObjectContext* context;
         QUrl file;
         bool fileExisted;
+        bool made;
     };
     QList<Entry> entries;
 };
@@ -366,6 +369,7 @@ TEST(AppDelegateNote, NewNoteCopiesTheBundlesTemplate)
 
     ASSERT_EQ(delegate.entries.size(), 2);
     EXPECT_TRUE(delegate.entries.at(0).fileExisted);
+    EXPECT_TRUE(delegate.entries.at(0).made);
     EXPECT_EQ(delegate.entries.at(0).context, journal.managedObjectContext());
     const QString first = notes + QStringLiteral("/Untitled Note.tessinoted");
     EXPECT_EQ(delegate.entries.at(0).file, QUrl::fromLocalFile(first));
