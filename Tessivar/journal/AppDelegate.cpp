@@ -91,45 +91,45 @@ AppDelegate* AppDelegate::shared()
     return qobject_cast<AppDelegate*>(applicationDelegate());
 }
 
+void AppDelegate::WatchedJournal::watch(AppDelegate* owner, JournalHandle* journal, std::function<void()> gone)
+{
+    // A journal that goes away stops being referred to without telling us first.
+    QObject::disconnect(connection);
+    handle = journal;
+    object = journal ? journal->journalObject() : nullptr;
+    connection = object ? QObject::connect(object, &QObject::destroyed, owner, [this, gone = std::move(gone)] {
+        handle = nullptr;
+        gone();
+    })
+                        : QMetaObject::Connection();
+}
+
 JournalHandle* AppDelegate::currentJournal() const
 {
-    return m_currentJournalObject ? m_currentJournal : nullptr;
+    return m_current.get();
 }
 
 void AppDelegate::setCurrentJournal(JournalHandle* journal)
 {
-    // A journal that goes away stops being current without telling us first.
-    if (m_currentJournalObject)
-        disconnect(m_currentJournalObject, &QObject::destroyed, this, nullptr);
-    m_currentJournal = journal;
-    m_currentJournalObject = journal ? journal->journalObject() : nullptr;
-    if (m_currentJournalObject)
-        connect(m_currentJournalObject, &QObject::destroyed, this, [this, journal] {
-            m_currentJournal = nullptr;
-            refreshStatus(journal);
-            emit currentJournalChanged();
-        });
+    m_current.watch(this, journal, [this, journal] {
+        refreshStatus(journal);
+        emit currentJournalChanged();
+    });
     emit currentJournalChanged();
     updateStatus();
 }
 
 JournalHandle* AppDelegate::activeJournal() const
 {
-    return m_activeJournalObject ? m_activeJournal : nullptr;
+    return m_active.get();
 }
 
 void AppDelegate::setActiveJournal(JournalHandle* journal)
 {
-    if (m_activeJournalObject)
-        disconnect(m_activeJournalObject, &QObject::destroyed, this, nullptr);
-    m_activeJournal = journal;
-    m_activeJournalObject = journal ? journal->journalObject() : nullptr;
-    if (m_activeJournalObject)
-        connect(m_activeJournalObject, &QObject::destroyed, this, [this] {
-            m_activeJournal = nullptr;
-            emit activeJournalChanged();
-            setActiveJournalManagedObjectContext(nullptr);
-        });
+    m_active.watch(this, journal, [this] {
+        emit activeJournalChanged();
+        setActiveJournalManagedObjectContext(nullptr);
+    });
     emit activeJournalChanged();
     setActiveJournalManagedObjectContext(journal ? journal->managedObjectContext() : nullptr);
 }

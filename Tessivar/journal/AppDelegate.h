@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace platform {
 class ObjectContext;
 }
@@ -117,10 +119,18 @@ private:
     bool forward(QObject* target, const char* outlet, const char* method, const QVariantList& args);
 
     JournalDocuments* m_documents;
-    JournalHandle* m_currentJournal = nullptr;
-    QPointer<QObject> m_currentJournalObject;
-    JournalHandle* m_activeJournal = nullptr;
-    QPointer<QObject> m_activeJournalObject;
+    // A journal referred to but not kept alive.
+    struct WatchedJournal
+    {
+        JournalHandle* handle = nullptr;
+        QPointer<QObject> object;
+        QMetaObject::Connection connection;
+
+        JournalHandle* get() const { return object ? handle : nullptr; }
+        void watch(AppDelegate* owner, JournalHandle* journal, std::function<void()> gone);
+    };
+    WatchedJournal m_current;
+    WatchedJournal m_active;
     QPointer<platform::ObjectContext> m_activeContext;
     bool m_activeContextSet = false;
     QString m_statusImageName;

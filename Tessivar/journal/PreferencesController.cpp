@@ -32,20 +32,21 @@ QString urlOfLine(const QString& line)
     return blank < 0 ? line : line.left(blank);
 }
 
-QStringList readLines(bool* ok)
+bool readLines(QStringList* lines, QString* error)
 {
+    lines->clear();
     QFile file(PreferencesController::bookmarksFilePath());
-    *ok = true;
     if (!file.exists())
-        return {};
+        return true;
     if (!file.open(QIODevice::ReadOnly)) {
-        *ok = false;
-        return {};
+        if (error)
+            *error = QStringLiteral("cannot read ") + file.fileName();
+        return false;
     }
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
+    *lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    while (!lines->isEmpty() && lines->constLast().isEmpty())
+        lines->removeLast();
+    return true;
 }
 
 bool writeLines(const QStringList& lines, QString* error)
@@ -102,13 +103,9 @@ QString PreferencesController::bookmarksFilePath()
 
 bool PreferencesController::addSidebarFolder(const QString& folder, QString* error)
 {
-    bool ok = false;
-    QStringList lines = readLines(&ok);
-    if (!ok) {
-        if (error)
-            *error = QStringLiteral("cannot read ") + bookmarksFilePath();
+    QStringList lines;
+    if (!readLines(&lines, error))
         return false;
-    }
     const QString bookmark = bookmarkOf(folder);
     for (const QString& line : std::as_const(lines))
         if (urlOfLine(line) == bookmark)
@@ -119,13 +116,9 @@ bool PreferencesController::addSidebarFolder(const QString& folder, QString* err
 
 bool PreferencesController::removeSidebarFolder(const QString& folder, QString* error)
 {
-    bool ok = false;
-    QStringList lines = readLines(&ok);
-    if (!ok) {
-        if (error)
-            *error = QStringLiteral("cannot read ") + bookmarksFilePath();
+    QStringList lines;
+    if (!readLines(&lines, error))
         return false;
-    }
     const QString bookmark = bookmarkOf(folder);
     const qsizetype removed =
         lines.removeIf([&bookmark](const QString& line) { return urlOfLine(line) == bookmark; });

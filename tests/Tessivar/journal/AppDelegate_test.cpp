@@ -197,11 +197,15 @@ TEST_F(AppDelegateTest, StatusImageAndAutoRecordingFollowTheCurrentJournal)
         EXPECT_EQ(delegate->sharedManagedObjectContext(), c.current ? c.current->managedObjectContext() : nullptr);
     }
 
-    // A journal that goes away stops being current, and nothing dangles.
+    // A journal that goes away stops being current and active, and nothing dangles; being active
+    // elsewhere first does not lose track of it.
     delegate->setCurrentJournal(a);
+    delegate->setActiveJournal(a);
+    delegate->setActiveJournal(b);
     documents.journals.front().reset();
     EXPECT_EQ(delegate->currentJournal(), nullptr);
     EXPECT_EQ(delegate->statusImageName(), QStringLiteral("non-recording"));
+    EXPECT_EQ(delegate->activeJournal(), b);
 }
 
 TEST_F(AppDelegateTest, ActiveJournalCarriesItsContextAndTheFrontApplication)
