@@ -1,5 +1,6 @@
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/StandInJournals.h"
 #include "platform/ipc/ApplicationService.h"
@@ -34,11 +35,42 @@ std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate)
 
 } // namespace
 
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// "--new-journal DIR/NAME": the folder to make, or null when the option is not given.
+const char* newJournalArgument(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--new-journal") == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    const char* newJournal = newJournalArgument(argc, argv);
+    // Making a journal shows nothing, so it needs no display.
+    if (newJournal && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     tessivar::MYApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivar"));
     QApplication::setOrganizationDomain(QStringLiteral("pelvaro.com"));
+    if (newJournal) {
+        QString why;
+        const QString store = tessivar::createJournalAt(QString::fromLocal8Bit(newJournal), &why);
+        if (store.isEmpty()) {
+            std::fprintf(stderr, "tessivar: cannot make the journal %s: %s\n", newJournal,
+                         why.toLocal8Bit().constData());
+            return 1;
+        }
+        std::printf("%s\n", store.toLocal8Bit().constData());
+        return 0;
+    }
 
     using platform::ipc::SingleInstance;
     switch (SingleInstance::claimOrForward(QApplication::arguments().mid(1))) {

@@ -1,0 +1,223 @@
+#include "platform/documents/PersistentDocument.h"
+
+#include "platform/documents/DocumentStore_p.h"
+#include "platform/documents/Documents_p.h"
+#include "platform/files/PrivateTempFolder.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/SqliteStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+bool samePath(const QString& a, const QString& b)
+{
+    const QFileInfo ia(a), ib(b);
+    const QString ca = ia.canonicalFilePath(), cb = ib.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return QDir::cleanPath(ia.absoluteFilePath()) == QDir::cleanPath(ib.absoluteFilePath());
+}
+
+void removeDatabaseFiles(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+} // namespace
+
+PersistentDocument::PersistentDocument(QObject* parent) : Document(parent) {}
+
+PersistentDocument::~PersistentDocument()
+{
+    m_context.reset();
+    removeTemporaryStore();
+}
+
+ObjectContext* PersistentDocument::managedObjectContext()
+{
+    if (!m_context) {
+        m_context = std::make_unique<ObjectContext>(managedObjectModel());
+        connect(m_context.get(), &ObjectContext::objectsDidChange, this,
+                [this] { noteEditedStateMayHaveChanged(); });
+        connect(m_context.get(), &ObjectContext::didSave, this, [this] { noteEditedStateMayHaveChanged(); });
+    }
+    return m_context.get();
+}
+
+PersistentStoreOptions PersistentDocument::defaultStoreOptions() const
+{
+    PersistentStoreOptions options;
+    options.sqliteVfs = m_vfs;
+    return options;
+}
+
+QString PersistentDocument::storePath() const
+{
+    return m_store ? m_store->path() : QString();
+}
+
+bool PersistentDocument::configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
+    const QUrl& url, const QString& type, const QString& configuration, const PersistentStoreOptions& options,
+    QString* error)
+{
+    Q_UNUSED(type);
+    Q_UNUSED(configuration);
+    const QString path = url.toLocalFile();
+    if (!url.isLocalFile() || path.isEmpty())
+        return detail::failWith(error, QStringLiteral("a store is kept in a file"));
+    ObjectContext* context = managedObjectContext();
+    SqliteStore::Options storeOptions;
+    storeOptions.vfs = options.sqliteVfs;
+    std::unique_ptr<SqliteStore> store = SqliteStore::open(path, context->sharedModel(), storeOptions, error);
+    if (!store)
+        return false;
+    if (m_store) {
+        if (!m_store->replaceStore(std::move(store), error))
+            return false;
+        m_store->setRecordOptions(options.externalRecords);
+        return true;
+    }
+    auto documentStore = std::make_unique<detail::DocumentStore>(std::move(store));
+    documentStore->setRecordOptions(options.externalRecords);
+    detail::DocumentStore* raw = documentStore.get();
+    if (!context->setPersistentStore(std::move(documentStore)))
+        return detail::failWith(error, QStringLiteral("the document already holds objects"));
+    m_store = raw;
+    return true;
+}
+
+bool PersistentDocument::initWithType(const QString& type, QString* error)
+{
+    if (!Document::initWithType(type, error))
+        return false;
+    const QString folder = privateTempFolder();
+    if (folder.isEmpty())
+        return detail::failWith(error,
+                                QStringLiteral("no private temporary folder for an untitled document"));
+    const QString path = folder + QStringLiteral("/untitled-") + randomToken() + QStringLiteral(".store");
+    ObjectContext* context = managedObjectContext();
+    SqliteStore::Options storeOptions;
+    storeOptions.vfs = m_vfs;
+    std::unique_ptr<SqliteStore> store = SqliteStore::open(path, context->sharedModel(), storeOptions, error);
+    if (!store) {
+        removeDatabaseFiles(path);
+        return false;
+    }
+    auto documentStore = std::make_unique<detail::DocumentStore>(std::move(store));
+    detail::DocumentStore* raw = documentStore.get();
+    if (!context->setPersistentStore(std::move(documentStore))) {
+        removeDatabaseFiles(path);
+        return detail::failWith(error, QStringLiteral("the document already holds objects"));
+    }
+    m_store = raw;
+    m_temporaryStore = path;
+    return true;
+}
+
+void PersistentDocument::removeTemporaryStore()
+{
+    if (m_temporaryStore.isEmpty())
+        return;
+    removeDatabaseFiles(m_temporaryStore);
+    m_temporaryStore.clear();
+}
+
+bool PersistentDocument::isDocumentEdited() const
+{
+    return Document::isDocumentEdited() || (m_context && m_context->hasChanges());
+}
+
+bool PersistentDocument::readFromURLOfType(const QUrl& url, const QString& type, QString* error)
+{
+    if (m_store)
+        return detail::failWith(error, QStringLiteral("the document has been read already"));
+    return configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
+        url, type, QString(), defaultStoreOptions(), error);
+}
+
+bool PersistentDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& type,
+                                                          SaveOperation operation, QString* error)
+{
+    Q_UNUSED(operation);
+    const QString target = url.toLocalFile();
+    if (!url.isLocalFile() || target.isEmpty())
+        return detail::failWith(error, QStringLiteral("a store is kept in a file"));
+    ObjectContext* context = managedObjectContext();
+    if (!m_store)
+        return detail::failWith(error, QStringLiteral("the document has no store"));
+    if (m_temporaryStore.isEmpty() && samePath(target, m_store->path()))
+        return context->save(error);
+
+    // Renaming onto anything but a regular file would replace it (a folder, a device, a link).
+    const QFileInfo info(target);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        return detail::failWith(error, QStringLiteral("%1 is not a regular file").arg(target));
+    bool copied = false;
+    m_store->setRedirect([&](const StoreChanges& changes, QString* why) {
+        copied = true;
+        return copyStoreTo(target, type, &changes, why);
+    });
+    QString why;
+    bool ok = context->save(&why);
+    m_store->setRedirect({});
+    if (ok && !copied)
+        ok = copyStoreTo(target, type, nullptr, &why);
+    if (!ok)
+        return detail::failWith(error, why);
+    removeTemporaryStore();
+    return true;
+}
+
+bool PersistentDocument::copyStoreTo(const QString& target, const QString& type, const StoreChanges* changes,
+                                     QString* error)
+{
+    const QFileInfo info(target);
+    const QString copy = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + randomToken();
+    if (!detail::backupDatabase(m_store->path(), copy, error))
+        return false;
+    if (changes) {
+        SqliteStore::Options storeOptions;
+        storeOptions.vfs = m_vfs;
+        std::unique_ptr<SqliteStore> store =
+            SqliteStore::open(copy, managedObjectContext()->sharedModel(), storeOptions, error);
+        const bool saved = store && store->save(*changes, error);
+        store.reset();
+        if (!saved) {
+            removeDatabaseFiles(copy);
+            return false;
+        }
+    }
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        removeDatabaseFiles(copy);
+        return detail::failWith(error, why);
+    }
+    // A journal left behind by a writer of the replaced file would be rolled into the new one.
+    const QFileInfo staleJournal(target + QStringLiteral("-journal"));
+    if (staleJournal.isFile() && !staleJournal.isSymLink())
+        QFile::remove(staleJournal.filePath());
+    return configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
+        QUrl::fromLocalFile(target), type, QString(), defaultStoreOptions(), error);
+}
+
+bool PersistentDocument::revertToContentsOfURLOfType(const QUrl& url, const QString& type, QString* error)
+{
+    Q_UNUSED(url);
+    Q_UNUSED(type);
+    Q_UNUSED(error);
+    managedObjectContext()->rollback();
+    noteEditedStateMayHaveChanged();
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#pragma once
+// A document whose contents are an object-store context over one SQLite store file. It has unsaved
+// changes while its context has. Saving to its own file commits one transaction in place; saving
+// elsewhere (Save As, or a save to another file) copies the store file with SQLite's backup API into
+// a temporary file beside the target, writes the context's changes there, renames it over the target
+// and moves the document to it, so a failed save leaves both the document's file and the target as
+// they were and keeps the changes unsaved. An untitled document works on a private temporary store
+// that goes away with it; its first save copies that store.
+//
+// Store ids and object numbers survive the move: object id texts stay valid after Save As.
+
+#include "platform/documents/Document.h"
+#include "platform/documents/ExternalRecords.h"
+#include "platform/store/Model.h"
+#include "platform/store/ObjectContext.h"
+
+#include <memory>
+
+namespace platform {
+
+namespace detail {
+class DocumentStore;
+}
+
+// What a store is opened with. Stores always gain the tables and columns of a newer model (see
+// SqliteStore), so there are no migration switches.
+struct PersistentStoreOptions
+{
+    ExternalRecordOptions externalRecords;
+    QString sqliteVfs; // an SQLite VFS by name; the default one when empty
+};
+
+class PersistentDocument : public Document
+{
+    Q_OBJECT
+public:
+    explicit PersistentDocument(QObject* parent = nullptr);
+    ~PersistentDocument() override;
+
+    // The document's model; asked once, when the context is made.
+    virtual std::shared_ptr<const Model> managedObjectModel() const = 0;
+    // Made on first use.
+    ObjectContext* managedObjectContext();
+
+    // Opens the store at the URL with the options and makes it the context's store (or, once the
+    // context has one, moves the context to it: the file must hold a copy of the current store).
+    // Subclasses add their options and call this.
+    virtual bool configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
+        const QUrl& url, const QString& type, const QString& configuration,
+        const PersistentStoreOptions& options, QString* error);
+    // The options the document passes to the call above: none besides a test VFS.
+    PersistentStoreOptions defaultStoreOptions() const;
+    // Tests use a VFS that fails writes.
+    void setSqliteVfs(const QString& vfs) { m_vfs = vfs; }
+
+    // The file the context's store is in (the temporary store while untitled); empty before one exists.
+    QString storePath() const;
+
+    bool initWithType(const QString& type, QString* error) override;
+    bool isDocumentEdited() const override;
+    bool readFromURLOfType(const QUrl& url, const QString& type, QString* error) override;
+    bool writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& type, SaveOperation operation,
+                                          QString* error) override;
+    // Undoes every unsaved change.
+    bool revertToContentsOfURLOfType(const QUrl& url, const QString& type, QString* error) override;
+
+private:
+    bool copyStoreTo(const QString& target, const QString& type, const StoreChanges* changes, QString* error);
+    void removeTemporaryStore();
+
+    std::unique_ptr<ObjectContext> m_context;
+    detail::DocumentStore* m_store = nullptr; // owned by the context
+    QString m_temporaryStore;                 // the untitled document's store file
+    QString m_vfs;
+};
+
+} // namespace platform
