@@ -2,7 +2,8 @@
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
-#include "Tessivar/journal/StandInJournals.h"
+#include "Tessivar/journal/StoreJournals.h"
+#include "platform/documents/DocumentController.h"
 #include "platform/ipc/ApplicationService.h"
 #include "platform/ipc/DesktopIntegration.h"
 #include "platform/ipc/SingleInstance.h"
@@ -85,8 +86,9 @@ int main(int argc, char** argv)
     }
     (void)platform::ipc::installDesktopFileIfMissing(stroven::MYApplicationDelegate::programPath());
 
-    tessivar::StandInJournals documents;
+    tessivar::StoreJournals documents(platform::DocumentController::sharedDocumentController());
     tessivar::AppDelegate delegate(platform::ipc::ApplicationService::shared(), &documents);
+    documents.setDelegate(&delegate);
     delegate.setupUpdater();
     const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate);
     delegate.setStatusBarMenu(statusMenu.get());
