@@ -1,7 +1,40 @@
+#include "Stroven/services/MYApplicationDelegate.h"
+#include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalFolder.h"
+#include "Tessivar/journal/MYApplication.h"
+#include "Tessivar/journal/StoreJournals.h"
+#include "platform/documents/DocumentController.h"
+#include "platform/ipc/ApplicationService.h"
+#include "platform/ipc/DesktopIntegration.h"
+#include "platform/ipc/SingleInstance.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The status menu: its first item describes the status item, and its submenu is the item's menu.
+std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate)
+{
+    auto menu = std::make_unique<QMenu>();
+    QAction* item = menu->addAction(QStringLiteral("Tessivar"));
+    auto* submenu = new QMenu(menu.get());
+    QObject::connect(submenu->addAction(QStringLiteral("Record Now")), &QAction::triggered, &delegate,
+                     [&delegate] { delegate.recordJournalNow(); });
+    QObject::connect(submenu->addAction(QStringLiteral("New Note")), &QAction::triggered, &delegate,
+                     [&delegate] { delegate.createNoteDocument(); });
+    submenu->addSeparator();
+    QObject::connect(submenu->addAction(QStringLiteral("Quit Tessivar")), &QAction::triggered, &delegate,
+                     [&delegate] { delegate.terminate(); });
+    item->setMenu(submenu);
+    return menu;
+}
+
+} // namespace
 
 #include <cstdio>
 #include <cstring>
@@ -25,7 +58,7 @@ int main(int argc, char** argv)
     // Making a journal shows nothing, so it needs no display.
     if (newJournal && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    tessivar::MYApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivar"));
     QApplication::setOrganizationDomain(QStringLiteral("pelvaro.com"));
     if (newJournal) {
@@ -39,10 +72,29 @@ int main(int argc, char** argv)
         std::printf("%s\n", store.toLocal8Bit().constData());
         return 0;
     }
-    // Until the journal window exists, a plain window stands in.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessivar"));
-    window.resize(900, 600);
-    window.show();
-    return app.exec();
+
+    using platform::ipc::SingleInstance;
+    switch (SingleInstance::claimOrForward(QApplication::arguments().mid(1))) {
+    case SingleInstance::Outcome::Forwarded:
+        return 0;
+    case SingleInstance::Outcome::Refused:
+    case SingleInstance::Outcome::Failed:
+        return 1;
+    case SingleInstance::Outcome::Primary:
+    case SingleInstance::Outcome::Alone:
+        break;
+    }
+    (void)platform::ipc::installDesktopFileIfMissing(stroven::MYApplicationDelegate::programPath());
+
+    tessivar::StoreJournals documents(platform::DocumentController::sharedDocumentController());
+    tessivar::AppDelegate delegate(platform::ipc::ApplicationService::shared(), &documents);
+    documents.setDelegate(&delegate);
+    delegate.setupUpdater();
+    const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate);
+    delegate.setStatusBarMenu(statusMenu.get());
+    // With a status item the program lives on without windows; without one, closing the last quits.
+    QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
+
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    return QApplication::exec();
 }

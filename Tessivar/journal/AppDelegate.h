@@ -1,0 +1,142 @@
+#pragma once
+// The application's delegate: launch and quit, the journal that records (current) and the journal in
+// front (active), the status item's image, and the application-level commands, most of which go to
+// a controller. The controllers are outlets set by whoever builds the application; the commands
+// reach them by method name, so a missing controller only logs.
+
+#include "Stroven/services/MYApplicationDelegate.h"
+#include "Tessivar/journal/JournalDocuments.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace platform {
+class ObjectContext;
+}
+
+namespace tessivar {
+
+class UpdateChecker;
+
+class AppDelegate : public stroven::MYApplicationDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject* activeJournalManagedObjectContext READ activeJournalContextObject NOTIFY
+                   activeJournalManagedObjectContextChanged)
+    Q_PROPERTY(QString statusImageName READ statusImageName NOTIFY statusChanged)
+
+public:
+    // `documents` is not owned and must outlive the delegate.
+    AppDelegate(platform::ipc::ApplicationService& service, JournalDocuments* documents, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    static AppDelegate* shared();
+
+    JournalDocuments* documents() const { return m_documents; }
+
+    JournalHandle* currentJournal() const;
+    // Always refreshes the status.
+    void setCurrentJournal(JournalHandle* journal);
+    JournalHandle* activeJournal() const;
+    void setActiveJournal(JournalHandle* journal);
+    platform::ObjectContext* activeJournalManagedObjectContext() const;
+    // nullptr stands for the shared data store's context.
+    void setActiveJournalManagedObjectContext(platform::ObjectContext* context);
+    // The current journal's context: where the recorder and the application-level commands write.
+    platform::ObjectContext* sharedManagedObjectContext() const;
+    // The shared context's dictionary; empty before it is prepared.
+    QVariantMap globalContext() const;
+
+    // "non-recording", "pause" or "recording".
+    QString statusImageName() const { return m_statusImageName; }
+    Q_INVOKABLE void updateStatus();
+    Q_INVOKABLE void deferAllDocumentWindows();
+
+    // Points the update checker at the feed; made once by the constructor's caller before launching.
+    void setupUpdater();
+    UpdateChecker* updater() const { return m_updater; }
+
+    void applicationDidFinishLaunching() override;
+    // Asked once launching has finished and nothing else opened a journal; false when the most
+    // recent journal was reopened instead.
+    bool applicationShouldOpenUntitledFile();
+    // Saves the master index; the quit goes on whatever happens.
+    bool applicationShouldTerminate();
+    void applicationWillTerminate() override;
+    // The Quit command: the should-terminate step, the review of unsaved journals, then the quit.
+    Q_INVOKABLE void terminate(QObject* sender = nullptr);
+
+    // Commands.
+    Q_INVOKABLE void recordJournalNow(QObject* sender = nullptr);
+    Q_INVOKABLE void recordPasteboard(QObject* sender = nullptr);
+    Q_INVOKABLE void createNote(QObject* sender = nullptr);
+    Q_INVOKABLE void createEntry(QObject* sender = nullptr);
+    Q_INVOKABLE void createScreenshot(QObject* sender = nullptr);
+    Q_INVOKABLE void createMovie(QObject* sender = nullptr);
+    Q_INVOKABLE void createNoteDocument(QObject* sender = nullptr);
+    Q_INVOKABLE void createJournal(QObject* sender = nullptr);
+    Q_INVOKABLE void showTop10Panel(QObject* sender = nullptr);
+    Q_INVOKABLE void toggleTop10Panel(QObject* sender = nullptr);
+    Q_INVOKABLE void toggleJournalInspector(QObject* sender = nullptr);
+    Q_INVOKABLE void hideJournalInspector(QObject* sender = nullptr);
+    Q_INVOKABLE void showSearchWindow(QObject* sender = nullptr);
+    Q_INVOKABLE void showIndexWindow(QObject* sender = nullptr);
+
+    // Outlets.
+    QPointer<QObject> recordController;
+    QPointer<QObject> top10PanelController;
+    QPointer<QObject> inspectorController;
+    QPointer<QObject> journalCreator;
+    QPointer<QObject> entryCreator;
+    QPointer<QObject> indexDocument;
+    QPointer<QObject> eventSearchController;
+
+signals:
+    void currentJournalChanged();
+    void activeJournalChanged();
+    void activeJournalManagedObjectContextChanged();
+    void statusChanged(const QString& imageName);
+
+protected:
+    bool doOpenMostRecentDocument(const QUrl& url) override;
+    QList<QUrl> recentDocumentURLs() const override;
+    bool openDocumentWithContentsOfURLDisplay(const QUrl& url, bool display, QString* error) override;
+    // A journal handed to us opens in its window.
+    bool applicationOpenFile(const QString& path) override;
+    // Makes the note's entry in the context; the entry helper of the journal core.
+    virtual bool makeNoteEntry(platform::ObjectContext* context, const QUrl& noteFile);
+    // The recorder's pasteboard road: entries from the clipboard in the context.
+    virtual void createFromPasteboard(platform::ObjectContext* context);
+
+private:
+    QObject* activeJournalContextObject() const;
+    // `leaving` is being destroyed and may still be listed among the open journals.
+    void refreshStatus(JournalHandle* leaving);
+    void makeTop10Panel();
+    void forwardToEntryCreator(const char* method, QObject* sender);
+    void restoreDeferedDocumentWindows();
+    bool forward(QObject* target, const char* outlet, const char* method, const QVariantList& args);
+
+    JournalDocuments* m_documents;
+    // A journal referred to but not kept alive.
+    struct WatchedJournal
+    {
+        JournalHandle* handle = nullptr;
+        QPointer<QObject> object;
+        QMetaObject::Connection connection;
+
+        JournalHandle* get() const { return object ? handle : nullptr; }
+        void watch(AppDelegate* owner, JournalHandle* journal, std::function<void()> gone);
+    };
+    WatchedJournal m_current;
+    WatchedJournal m_active;
+    QPointer<platform::ObjectContext> m_activeContext;
+    bool m_activeContextSet = false;
+    QString m_statusImageName;
+    UpdateChecker* m_updater = nullptr;
+    QUrl m_quitJournalURL;
+    bool m_quitJournalTaken = false;
+};
+
+} // namespace tessivar

@@ -1,0 +1,39 @@
+#pragma once
+// What the application delegate needs of an open journal, whichever class holds the journal (the
+// journal document store, or the stand-in window until the journal window exists).
+
+#include <QString>
+#include <QUrl>
+
+class QObject;
+
+namespace platform {
+class ObjectContext;
+}
+
+namespace tessivar {
+
+class JournalHandle
+{
+public:
+    virtual ~JournalHandle();
+
+    // The object whose destruction ends the journal; the delegate watches it and keeps no journal alive.
+    virtual QObject* journalObject() = 0;
+    // Empty while the journal has never been saved.
+    virtual QUrl fileURL() const = 0;
+    virtual platform::ObjectContext* managedObjectContext() const = 0;
+    // Whether the recorder may write into this journal on its own.
+    virtual void setAutoRecording(bool on) = 0;
+    // The journal's "this_space_only" setting, off when it has none.
+    virtual bool thisSpaceOnly() const = 0;
+    // Whether the journal's window is on the desktop the user looks at.
+    virtual bool isWindowOnActiveDesktop() const = 0;
+    // The folder of the journal's note files.
+    virtual QString notesFolder() const = 0;
+    // Keeps the window back while a note window comes forward, and lets it go again.
+    virtual void deferOrderFront() {}
+    virtual void restoreDeferedOrder() {}
+};
+
+} // namespace tessivar

@@ -1,0 +1,84 @@
+#include "Tessivar/journal/MYApplication.h"
+
+#include "Stroven/services/MYApplicationDelegate.h"
+#include "platform/dialogs/WidgetDialogEngine.h"
+#include "platform/events/MethodInvoker.h"
+
+#include <QEvent>
+#include <QLoggingCategory>
+#include <QMetaProperty>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcApplication, "tessivar.application", QtInfoMsg)
+
+namespace tessivar {
+
+namespace {
+
+bool hasProperty(const QObject* object, const QByteArray& name)
+{
+    return object->metaObject()->indexOfProperty(name.constData()) >= 0 ||
+           object->dynamicPropertyNames().contains(name);
+}
+
+} // namespace
+
+MYApplication::MYApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The alert, error and question dialogs ask for attention first; we want no blinking taskbar.
+    platform::dialogs::WidgetDialogEngine::setAttentionHandler([](platform::dialogs::Attention) {});
+}
+
+MYApplication::~MYApplication()
+{
+    platform::dialogs::WidgetDialogEngine::setAttentionHandler({});
+}
+
+MYApplication* MYApplication::shared()
+{
+    return qobject_cast<MYApplication*>(QCoreApplication::instance());
+}
+
+QVariant MYApplication::valueForKey(const QString& key) const
+{
+    const QByteArray name = key.toUtf8();
+    if (hasProperty(this, name))
+        return property(name.constData());
+    if (QObject* delegate = stroven::MYApplicationDelegate::applicationDelegate())
+        return delegate->property(name.constData());
+    return QVariant();
+}
+
+bool MYApplication::setValueForKey(const QVariant& value, const QString& key)
+{
+    const QByteArray name = key.toUtf8();
+    if (hasProperty(this, name))
+        return setProperty(name.constData(), value);
+    QObject* delegate = stroven::MYApplicationDelegate::applicationDelegate();
+    if (!delegate) {
+        qCWarning(lcApplication).noquote() << "no delegate for the key" << key;
+        return false;
+    }
+    // A key the delegate does not declare is kept as its dynamic property, as bindings expect.
+    delegate->setProperty(name.constData(), value);
+    return true;
+}
+
+int MYApplication::requestUserAttention(int kind)
+{
+    Q_UNUSED(kind);
+    return -1;
+}
+
+bool MYApplication::notify(QObject* receiver, QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && receiver->isWidgetType() &&
+        receiver->inherits("tessivar::NoteWindow") && static_cast<QWidget*>(receiver)->isWindow()) {
+        if (QObject* delegate = stroven::MYApplicationDelegate::applicationDelegate())
+            if (delegate->metaObject()->indexOfMethod("deferAllDocumentWindows()") >= 0)
+                (void)platform::invokeMethod(delegate, "deferAllDocumentWindows", {});
+    }
+    return QApplication::notify(receiver, event);
+}
+
+} // namespace tessivar

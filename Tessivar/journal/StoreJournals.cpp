@@ -1,0 +1,161 @@
+#include "Tessivar/journal/StoreJournals.h"
+
+#include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/JournalDocumentStore.h"
+#include "platform/documents/DocumentController.h"
+#include "platform/documents/WindowController.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace tessivar {
+
+class StoreJournals::Handle : public JournalHandle
+{
+public:
+    explicit Handle(JournalDocumentStore* store) : store(store) {}
+
+    QObject* journalObject() override { return store; }
+    QUrl fileURL() const override { return store->fileURL(); }
+    platform::ObjectContext* managedObjectContext() const override { return store->managedObjectContext(); }
+    void setAutoRecording(bool on) override { store->setAutoRecording(on); }
+    // The journal window's settings are not there yet: the setting counts as off.
+    bool thisSpaceOnly() const override { return false; }
+    bool isWindowOnActiveDesktop() const override { return true; }
+    QString notesFolder() const override { return store->JOURNAL_SUPPORT_PATH_NOTES(); }
+
+    JournalDocumentStore* store;
+};
+
+StoreJournals::StoreJournals(platform::DocumentController& controller, QObject* parent)
+    : QObject(parent), m_controller(controller)
+{
+    JournalDocumentStore::registerDocumentType(controller);
+    connect(&controller, &platform::DocumentController::documentAdded, this,
+            [this](platform::Document* document) { (void)handleFor(document); });
+    connect(&controller, &platform::DocumentController::documentRemoved, this,
+            [this](platform::Document* document) { forget(document); });
+    JournalDocumentHost::setInstance(this);
+}
+
+StoreJournals::~StoreJournals()
+{
+    if (&JournalDocumentHost::instance() == this)
+        JournalDocumentHost::setInstance(nullptr);
+}
+
+JournalHandle* StoreJournals::handleFor(platform::Document* document)
+{
+    if (!document)
+        return nullptr;
+    auto found = m_handles.find(document);
+    if (found == m_handles.end()) {
+        auto* store = qobject_cast<JournalDocumentStore*>(document);
+        if (!store)
+            return nullptr;
+        connect(store, &QObject::destroyed, this, [this, document] { forget(document); });
+        found = m_handles.emplace(document, std::make_unique<Handle>(store)).first;
+    }
+    // Windows are made after the journal is added; filtering a window twice is harmless.
+    const QList<platform::WindowController*> controllers = found->second->store->windowControllers();
+    for (platform::WindowController* controller : controllers)
+        if (QWidget* window = controller->window())
+            window->installEventFilter(this);
+    return found->second.get();
+}
+
+void StoreJournals::forget(platform::Document* document)
+{
+    m_handles.erase(document);
+}
+
+JournalDocumentStore* StoreJournals::storeOf(JournalHandle* handle) const
+{
+    for (const auto& [document, candidate] : m_handles)
+        if (candidate.get() == handle)
+            return candidate->store;
+    return nullptr;
+}
+
+bool StoreJournals::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_delegate) {
+        for (const auto& [document, handle] : m_handles) {
+            const QList<platform::WindowController*> controllers = handle->store->windowControllers();
+            for (platform::WindowController* controller : controllers) {
+                if (controller->window() != watched)
+                    continue;
+                if (m_delegate->activeJournal() != handle.get())
+                    m_delegate->setActiveJournal(handle.get());
+                if (!m_delegate->currentJournal())
+                    m_delegate->setCurrentJournal(handle.get());
+                return false;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QList<JournalHandle*> StoreJournals::openJournals() const
+{
+    QList<JournalHandle*> journals;
+    for (const auto& [document, handle] : m_handles)
+        journals.append(handle.get());
+    return journals;
+}
+
+QList<QUrl> StoreJournals::recentDocumentURLs() const
+{
+    return m_controller.recentDocumentURLs();
+}
+
+JournalHandle* StoreJournals::openDocument(const QUrl& url, bool display, QString* error)
+{
+    return handleFor(m_controller.openDocumentWithContentsOfURLDisplay(url, display, error));
+}
+
+JournalHandle* StoreJournals::openUntitledDocument(QString* error)
+{
+    return handleFor(m_controller.openUntitledDocumentAndDisplay(true, error));
+}
+
+bool StoreJournals::openNoteDocument(const QString& path, QString* error)
+{
+    Q_UNUSED(path);
+    if (error)
+        *error = QStringLiteral("no note windows yet");
+    return false;
+}
+
+bool StoreJournals::reviewUnsavedDocumentsForQuit()
+{
+    return m_controller.reviewUnsavedDocumentsBeforeQuit();
+}
+
+JournalDocumentStore* StoreJournals::currentJournal() const
+{
+    return m_delegate ? storeOf(m_delegate->currentJournal()) : JournalDocumentHost::currentJournal();
+}
+
+void StoreJournals::setCurrentJournal(JournalDocumentStore* journal)
+{
+    if (m_delegate)
+        m_delegate->setCurrentJournal(handleFor(journal));
+    else
+        JournalDocumentHost::setCurrentJournal(journal);
+}
+
+JournalDocumentStore* StoreJournals::activeJournal() const
+{
+    return m_delegate ? storeOf(m_delegate->activeJournal()) : JournalDocumentHost::activeJournal();
+}
+
+void StoreJournals::setActiveJournal(JournalDocumentStore* journal)
+{
+    if (m_delegate)
+        m_delegate->setActiveJournal(handleFor(journal));
+    else
+        JournalDocumentHost::setActiveJournal(journal);
+}
+
+} // namespace tessivar

@@ -1,0 +1,63 @@
+#pragma once
+// The journals of the document controller as the application delegate sees them, and the host the
+// journal store asks for the current and active journal: both answered by the delegate. Until the
+// journal window exists, a journal's window makes its journal active when it becomes the active
+// window, and current when no journal is.
+
+#include "Tessivar/journal/JournalDocumentHost.h"
+#include "Tessivar/journal/JournalDocuments.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+namespace platform {
+class Document;
+class DocumentController;
+} // namespace platform
+
+namespace tessivar {
+
+class AppDelegate;
+class JournalDocumentStore;
+
+class StoreJournals : public QObject, public JournalDocuments, public JournalDocumentHost
+{
+    Q_OBJECT
+public:
+    // Registers the journal type with the controller and becomes the journal store's host.
+    explicit StoreJournals(platform::DocumentController& controller, QObject* parent = nullptr);
+    ~StoreJournals() override;
+
+    void setDelegate(AppDelegate* delegate) { m_delegate = delegate; }
+
+    QList<JournalHandle*> openJournals() const override;
+    QList<QUrl> recentDocumentURLs() const override;
+    JournalHandle* openDocument(const QUrl& url, bool display, QString* error) override;
+    JournalHandle* openUntitledDocument(QString* error) override;
+    bool openNoteDocument(const QString& path, QString* error) override;
+    bool reviewUnsavedDocumentsForQuit() override;
+
+    JournalDocumentStore* currentJournal() const override;
+    void setCurrentJournal(JournalDocumentStore* journal) override;
+    JournalDocumentStore* activeJournal() const override;
+    void setActiveJournal(JournalDocumentStore* journal) override;
+
+    JournalHandle* handleFor(platform::Document* document);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Handle;
+    void forget(platform::Document* document);
+    JournalDocumentStore* storeOf(JournalHandle* handle) const;
+
+    platform::DocumentController& m_controller;
+    QPointer<AppDelegate> m_delegate;
+    std::map<platform::Document*, std::unique_ptr<Handle>> m_handles;
+};
+
+} // namespace tessivar
