@@ -1,5 +1,11 @@
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/JournalRecorderHost.h"
+#include "Tessivar/journal/RecordController.h"
+#include "Stroven/foundation/MYGlobalContext.h"
+#include "Stroven/services/MYPluginController.h"
+#include "Stroven/services/MYSystemEventsTracker.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/StoreJournals.h"
@@ -90,6 +96,32 @@ int main(int argc, char** argv)
     tessivar::AppDelegate delegate(platform::ipc::ApplicationService::shared(), &documents);
     documents.setDelegate(&delegate);
     delegate.setupUpdater();
+
+    // The recorder's road: front switches reach the tracker, whose delegate is the recorder; passes
+    // write into the current journal.
+    stroven::MYGlobalContext globalContext;
+    globalContext.awakeFromNib();
+    tessivar::JournalRecorderHost recorderHost;
+    recorderHost.hooks.journalContext = [&documents]() -> platform::ObjectContext* {
+        tessivar::JournalDocumentStore* journal = documents.currentJournal();
+        return journal ? journal->managedObjectContext() : nullptr;
+    };
+    recorderHost.hooks.addURLToIndex = [&documents](const QUrl& url) {
+        if (tessivar::JournalDocumentStore* journal = documents.currentJournal())
+            journal->addURLToIndex(url);
+    };
+    recorderHost.hooks.addStringToIndex = [&documents](const QString& text, const QUrl& url) {
+        if (tessivar::JournalDocumentStore* journal = documents.currentJournal())
+            journal->addStringToIndexWithURL(text, url);
+    };
+    recorderHost.hooks.updateStatus = [&delegate] { delegate.updateStatus(); };
+    stroven::MYPluginController plugins;
+    tessivar::RecordController recorder(&recorderHost);
+    recorder.setPluginController(&plugins);
+    recorder.awakeFromNib();
+    stroven::MYSystemEventsTracker tracker;
+    tracker.setDelegate(&recorder);
+    delegate.recordController = &recorder;
     const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate);
     delegate.setStatusBarMenu(statusMenu.get());
     // With a status item the program lives on without windows; without one, closing the last quits.
