@@ -342,8 +342,8 @@ private:
             q.pid = xcb_get_property(c, 0, id, e->_NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1);
             q.wmClass = xcb_get_property(c, 0, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 1024);
             if (x->hasResource()) {
-                const xcb_res_client_id_spec_t spec{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-                q.client = xcb_res_query_client_ids(c, 1, &spec);
+                const xcb_res_client_id_spec_t wanted{id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                q.client = xcb_res_query_client_ids(c, 1, &wanted);
                 q.askedClient = true;
             }
             queries.append(q);
@@ -427,7 +427,9 @@ private:
     {
         for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0;
              xcb_res_client_id_value_next(&it)) {
-            if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            // A value starts with the client id it answers for.
+            const auto* answered = reinterpret_cast<const xcb_res_client_id_spec_t*>(it.data);
+            if ((answered->mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
                 xcb_res_client_id_value_value_length(it.data) >= 1)
                 return *xcb_res_client_id_value_value(it.data);
         }
