@@ -1,5 +1,7 @@
 #include "platform/ipc/DesktopIntegration.h"
 
+#include "platform/workspace/KeyFile.h"
+
 #include "platform/bundle/Bundle.h"
 #include "platform/files/AtomicWrite.h"
 #include "platform/ipc/ApplicationService.h"
@@ -150,21 +152,7 @@ QString desktopExecProgram(const QString& execValue)
 
 QString desktopEntryValue(const QString& fileText, const QString& key)
 {
-    bool inMainGroup = false;
-    const QStringList lines = fileText.split(u'\n');
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (!inMainGroup || eq < 0 || line.startsWith(u'#'))
-            continue;
-        if (QStringView(line).left(eq).trimmed() == key)
-            return line.mid(eq + 1).trimmed();
-    }
-    return QString();
+    return workspace::KeyFile::parse(fileText.toUtf8()).rawValue(QStringLiteral("Desktop Entry"), key);
 }
 
 QString userDesktopFilePath()
