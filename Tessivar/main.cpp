@@ -10,6 +10,8 @@
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/StoreJournals.h"
 #include "platform/documents/DocumentController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/events/TerminationRequests.h"
 #include "platform/ipc/ApplicationService.h"
 #include "platform/ipc/DesktopIntegration.h"
 #include "platform/ipc/SingleInstance.h"
@@ -47,12 +49,41 @@ std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate)
 
 namespace {
 
+const char kUsage[] =
+    "Usage: tessivar [OPTION] [FILE|URL]...\n"
+    "Records what you work on into journals. Files (journals, views, records, links, plug-ins) and\n"
+    "vovuzorad: URLs are opened by the running Tessivar, which is started when none runs.\n"
+    "\n"
+    "  --new-journal FOLDER   make a journal folder (with its parents), print its journal file's\n"
+    "                         path and exit; its journal records from its first opening\n"
+    "  --record-pasteboard    record what the clipboard holds into the current journal\n"
+    "  --quit                 quit the running Tessivar, as its Quit command does\n"
+    "  --help                 show this list and exit\n"
+    "  --                     what follows are file names, even when they begin with \"-\"\n"
+    "\n"
+    "SIGTERM, SIGHUP and SIGINT end Tessivar without questions; what was recorded is saved first.\n";
+
+// Whether the option stands before "--".
+bool hasOption(int argc, char** argv, const char* option)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    }
+    return false;
+}
+
 // "--new-journal DIR/NAME": the folder to make, or null when the option is not given.
 const char* newJournalArgument(int argc, char** argv)
 {
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return nullptr;
         if (std::strcmp(argv[i], "--new-journal") == 0)
             return argv[i + 1];
+    }
     return nullptr;
 }
 
@@ -60,6 +91,10 @@ const char* newJournalArgument(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (hasOption(argc, argv, "--help") || hasOption(argc, argv, "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const char* newJournal = newJournalArgument(argc, argv);
     // Making a journal shows nothing, so it needs no display.
     if (newJournal && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -75,6 +110,10 @@ int main(int argc, char** argv)
                          why.toLocal8Bit().constData());
             return 1;
         }
+        // As the creation panel with its "start recording" box on.
+        platform::UserDefaults::standard().setBoolForKey(true, QStringLiteral("do_record"));
+        if (!platform::UserDefaults::standard().synchronize())
+            std::fputs("tessivar: could not save the settings\n", stderr);
         std::printf("%s\n", store.toLocal8Bit().constData());
         return 0;
     }
@@ -90,12 +129,21 @@ int main(int argc, char** argv)
     case SingleInstance::Outcome::Alone:
         break;
     }
+    // Nothing runs that could quit; starting only to quit would ask questions for nothing.
+    if (hasOption(argc, argv, "--quit")) {
+        std::fputs("tessivar: Tessivar is not running\n", stderr);
+        return 0;
+    }
     (void)platform::ipc::installDesktopFileIfMissing(stroven::MYApplicationDelegate::programPath());
 
     tessivar::StoreJournals documents(platform::DocumentController::sharedDocumentController());
     tessivar::AppDelegate delegate(platform::ipc::ApplicationService::shared(), &documents);
     documents.setDelegate(&delegate);
     delegate.setupUpdater();
+    // Logout, shutdown or a service manager: nobody answers questions, what was recorded is saved.
+    platform::TerminationRequests termination;
+    QObject::connect(&termination, &platform::TerminationRequests::requested, &delegate,
+                     [&delegate](const QString& reason) { delegate.terminateWithoutQuestions(reason); });
 
     // The recorder's road: front switches reach the tracker, whose delegate is the recorder; passes
     // write into the current journal.
@@ -128,5 +176,10 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
 
     QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The journals and their windows go while the application object is whole: closed ones first,
+    // then those still open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qDeleteAll(platform::DocumentController::sharedDocumentController().documents());
+    return status;
 }

@@ -116,6 +116,12 @@ public:
 
     void activate() override { m_d->activateIgnoringOtherApps(); }
 
+    // Answered first: the quit may ask questions, and the caller waits for the answer meanwhile.
+    void quit() override
+    {
+        QMetaObject::invokeMethod(m_d, [d = m_d] { d->quitRequested(); }, Qt::QueuedConnection);
+    }
+
     void recordPasteboard() override
     {
         QString error;
@@ -436,6 +442,11 @@ void MYApplicationDelegate::activateIgnoringOtherApps()
         window->show();
     window->raise();
     window->activateWindow();
+}
+
+void MYApplicationDelegate::quitRequested()
+{
+    QCoreApplication::quit();
 }
 
 QList<QUrl> MYApplicationDelegate::recentDocumentURLs() const

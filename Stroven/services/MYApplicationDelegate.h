@@ -115,6 +115,8 @@ protected:
                                                 QString* error);
     // A second start without files: the base shows and raises the active (or first) window.
     virtual void activateIgnoringOtherApps();
+    // The Quit command from outside (the desktop file's action, `tessivar --quit`); the base quits.
+    virtual void quitRequested();
     // The document controller's recent documents, most recent first, and its open call.
     virtual QList<QUrl> recentDocumentURLs() const;
     virtual bool openDocumentWithContentsOfURLDisplay(const QUrl& url, bool display, QString* error);

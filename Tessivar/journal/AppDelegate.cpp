@@ -10,6 +10,8 @@
 #include "Tessivar/journal/PasteboardEntries.h"
 #include "Tessivar/journal/UpdateChecker.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/dialogs/DialogEngine.h"
+#include "platform/events/TerminationRequests.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/store/ObjectContext.h"
@@ -22,7 +24,10 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcAppDelegate, "tessivar.appdelegate", QtInfoMsg)
@@ -360,8 +365,108 @@ void AppDelegate::terminate(QObject*)
     QCoreApplication::quit();
 }
 
+void AppDelegate::quitRequested()
+{
+    terminate();
+}
+
+namespace {
+
+bool holdsEntries(JournalHandle* journal)
+{
+    platform::ObjectContext* context = journal->managedObjectContext();
+    if (!context)
+        return false;
+    const auto entries = context->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"));
+    return entries && !entries->isEmpty();
+}
+
+// Tests hold the save here to show that a second request cannot break into it: with
+// TESSIVAR_TEST_HOLD_SAVE naming a file, "<file>.holding" is made and the save waits (handling
+// events) until the file exists, a minute at most.
+void holdForTests()
+{
+    const QString release = qEnvironmentVariable("TESSIVAR_TEST_HOLD_SAVE");
+    if (release.isEmpty())
+        return;
+    QFile holding(release + QStringLiteral(".holding"));
+    (void)holding.open(QIODevice::WriteOnly);
+    holding.close();
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(release) && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+QUrl AppDelegate::recoveredJournalURL(const QDateTime& when)
+{
+    const QString folder = stroven::f(QStringLiteral("${APP_SUPPORT}/Recovered"));
+    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString name = stamp;
+    // Saving makes the folder "<name>" holding "<name>.tessivar"; neither may be there yet.
+    for (int n = 2; QFileInfo::exists(folder + u'/' + name) ||
+                    QFileInfo::exists(folder + u'/' + name + QStringLiteral(".tessivar"));
+         ++n)
+        name = stamp + QStringLiteral(" %1").arg(n);
+    return QUrl::fromLocalFile(folder + u'/' + name + QStringLiteral(".tessivar"));
+}
+
+void AppDelegate::terminateWithoutQuestions(const QString& reason)
+{
+    if (m_endingWithoutQuestions) {
+        qCInfo(lcAppDelegate).noquote() << reason << "while ending: the save goes on";
+        return;
+    }
+    m_endingWithoutQuestions = true;
+    qCInfo(lcAppDelegate).noquote() << reason << "- saving the journals and ending without questions";
+    platform::dialogs::DialogEngine::setUnattended(true);
+    platform::TerminationRequests::dismissModalWindows();
+    (void)applicationShouldTerminate();
+    holdForTests();
+
+    JournalHandle* current = currentJournal();
+    const QList<JournalHandle*> journals = m_documents ? m_documents->openJournals() : QList<JournalHandle*>();
+    for (JournalHandle* journal : journals) {
+        QString error;
+        if (!journal->fileURL().isEmpty()) {
+            if (!journal->save(&error))
+                qCWarning(lcAppDelegate).noquote()
+                    << "could not save the journal" << journal->fileURL().toLocalFile() << error;
+            continue;
+        }
+        // An untitled journal without entries holds nothing to keep.
+        if (!holdsEntries(journal))
+            continue;
+        const QUrl url = recoveredJournalURL(QDateTime::currentDateTime());
+        try {
+            stroven::ensure_dir_exists(QFileInfo(url.toLocalFile()).absolutePath());
+        } catch (const stroven::DirectoryError& e) {
+            qCWarning(lcAppDelegate).noquote() << "could not save the untitled journal:" << e.reason();
+            continue;
+        }
+        if (journal->saveAs(url, &error))
+            qCWarning(lcAppDelegate).noquote()
+                << "the untitled journal was saved as" << journal->fileURL().toLocalFile();
+        else
+            qCWarning(lcAppDelegate).noquote()
+                << "could not save the untitled journal as" << url.toLocalFile() << error;
+    }
+    // What recorded is what reopens, now that it has a file.
+    m_quitJournalURL = current && journals.contains(current) ? current->fileURL() : QUrl();
+    m_quitJournalTaken = true;
+    applicationWillTerminate();
+    QCoreApplication::exit(0);
+}
+
 void AppDelegate::applicationWillTerminate()
 {
+    if (m_willTerminateDone)
+        return;
+    m_willTerminateDone = true;
     JournalHandle* current = currentJournal();
     QUrl url = current ? current->fileURL() : QUrl();
     if (url.isEmpty() && m_quitJournalTaken)

@@ -7,6 +7,7 @@
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "Tessivar/journal/JournalDocuments.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 #include <functional>
@@ -66,6 +67,15 @@ public:
     void applicationWillTerminate() override;
     // The Quit command: the should-terminate step, the review of unsaved journals, then the quit.
     Q_INVOKABLE void terminate(QObject* sender = nullptr);
+    // Ending when nobody can answer (a termination signal, the end of the desktop session): open
+    // dialogs are rejected and further ones logged, every journal with a file is saved, an untitled
+    // journal holding entries is saved under "${APP_SUPPORT}/Recovered/", then the quit steps run and
+    // the program exits with status 0. A second request meanwhile changes nothing.
+    void terminateWithoutQuestions(const QString& reason);
+    bool isEndingWithoutQuestions() const { return m_endingWithoutQuestions; }
+    // Where an untitled journal goes when the program ends without questions: a new journal
+    // folder named by the date and time.
+    static QUrl recoveredJournalURL(const QDateTime& when);
 
     // Commands.
     Q_INVOKABLE void recordJournalNow(QObject* sender = nullptr);
@@ -104,6 +114,8 @@ protected:
     bool openDocumentWithContentsOfURLDisplay(const QUrl& url, bool display, QString* error) override;
     // A journal handed to us opens in its window.
     bool applicationOpenFile(const QString& path) override;
+    // The Quit command from outside runs as the menu's does.
+    void quitRequested() override;
     // Makes the note's entry in the context; the entry helper of the journal core.
     virtual bool makeNoteEntry(platform::ObjectContext* context, const QUrl& noteFile);
     // The recorder's pasteboard road: entries from the clipboard in the context.
@@ -137,6 +149,8 @@ private:
     UpdateChecker* m_updater = nullptr;
     QUrl m_quitJournalURL;
     bool m_quitJournalTaken = false;
+    bool m_endingWithoutQuestions = false;
+    bool m_willTerminateDone = false;
 };
 
 } // namespace tessivar

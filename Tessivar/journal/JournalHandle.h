@@ -31,6 +31,10 @@ public:
     virtual bool isWindowOnActiveDesktop() const = 0;
     // The folder of the journal's note files.
     virtual QString notesFolder() const = 0;
+    // The journal's save road into its own file (statistics and preview follow); false with *error.
+    virtual bool save(QString* error) = 0;
+    // Saves the journal as the file at the URL, which it has from then on; false with *error.
+    virtual bool saveAs(const QUrl& url, QString* error) = 0;
     // Keeps the window back while a note window comes forward, and lets it go again.
     virtual void deferOrderFront() {}
     virtual void restoreDeferedOrder() {}

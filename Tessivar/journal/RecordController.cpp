@@ -562,6 +562,7 @@ platform::ManagedObject* RecordController::recordEntryForAppIDWithContext(const 
             m_host->recordScreenShot(recid, full);
         }
         feedIndex(context);
+        qCDebug(lcRecorder, "new entry %s", qUtf8Printable(entry->valueForKey(kUrlPath).toString()));
         return entry;
     }
 
@@ -590,6 +591,7 @@ platform::ManagedObject* RecordController::recordEntryForAppIDWithContext(const 
     feedIndex(context);
     if (shot)
         m_host->recordScreenShot(e->valueForKey(QStringLiteral("recid")).toString(), full);
+    qCDebug(lcRecorder, "merged into entry %s", qUtf8Printable(urlPath));
     return e;
 }
 

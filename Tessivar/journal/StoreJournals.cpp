@@ -23,6 +23,20 @@ public:
     bool thisSpaceOnly() const override { return false; }
     bool isWindowOnActiveDesktop() const override { return true; }
     QString notesFolder() const override { return store->JOURNAL_SUPPORT_PATH_NOTES(); }
+    bool save(QString* error) override
+    {
+        if (store->fileURL().isEmpty()) {
+            *error = QStringLiteral("the journal has no file");
+            return false;
+        }
+        return store->saveToURLOfTypeForSaveOperation(store->fileURL(), store->fileType(),
+                                                      platform::Document::SaveOperation::Save, error);
+    }
+    bool saveAs(const QUrl& url, QString* error) override
+    {
+        return store->saveToURLOfTypeForSaveOperation(url, store->fileType(),
+                                                      platform::Document::SaveOperation::SaveAs, error);
+    }
 
     JournalDocumentStore* store;
 };

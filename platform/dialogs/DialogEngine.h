@@ -39,10 +39,17 @@ public:
     // Runs the dialog application-modal and returns when it is closed. GUI thread only.
     virtual DialogResponse runModal(const DialogRequest& request) = 0;
 
-    // The process-wide engine: the widget backend, or the fake when TESSIVAR_DIALOGS is "fake".
+    // The process-wide engine: the widget backend, or the fake when TESSIVAR_DIALOGS is "fake" (a
+    // program under test: TESSIVAR_DIALOG_ANSWERS then lists the buttons it presses, by title,
+    // separated by ";").
     static DialogEngine& instance();
     // Replaces the process-wide engine (tests install a FakeDialogEngine).
     static void setInstance(std::unique_ptr<DialogEngine> engine);
+    // While on, instance() answers an engine that logs every dialog and answers it as closed (the
+    // program ends and nobody is there); the installed engine is kept, as one of its dialogs may
+    // still be running.
+    static void setUnattended(bool on);
+    static bool isUnattended();
 };
 
 } // namespace platform::dialogs

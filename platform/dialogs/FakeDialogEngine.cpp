@@ -10,14 +10,23 @@ void FakeDialogEngine::requestUserAttention(Attention kind)
 DialogResponse FakeDialogEngine::runModal(const DialogRequest& request)
 {
     m_events.append({Event::Kind::Dialog, Attention::Critical, request});
-    if (!m_answers.isEmpty())
-        return m_answers.dequeue();
+    if (!m_answers.isEmpty()) {
+        Answer a = m_answers.dequeue();
+        if (!a.buttonTitle.isEmpty())
+            a.response.button = int(request.buttons.indexOf(a.buttonTitle));
+        return a.response;
+    }
     return {request.buttons.isEmpty() ? -1 : 0, QString()};
 }
 
 void FakeDialogEngine::answer(int button, const QString& text)
 {
-    m_answers.enqueue({button, text});
+    m_answers.enqueue({{button, text}, QString()});
+}
+
+void FakeDialogEngine::answerWithButton(const QString& title)
+{
+    m_answers.enqueue({{-1, QString()}, title});
 }
 
 QList<DialogRequest> FakeDialogEngine::requests() const

@@ -24,6 +24,8 @@ public:
 
     // The answer for the next dialog.
     void answer(int button, const QString& text = QString());
+    // The next dialog is answered with its button of that title (closed when it has none).
+    void answerWithButton(const QString& title);
 
     QList<Event> events() const { return m_events; }
     QList<DialogRequest> requests() const;
@@ -31,7 +33,12 @@ public:
 
 private:
     QList<Event> m_events;
-    QQueue<DialogResponse> m_answers;
+    struct Answer
+    {
+        DialogResponse response;
+        QString buttonTitle; // when not empty, chooses the button
+    };
+    QQueue<Answer> m_answers;
 };
 
 } // namespace platform::dialogs

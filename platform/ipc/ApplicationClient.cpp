@@ -95,6 +95,8 @@ CallResult ApplicationClient::send(const ApplicationRequest& request)
         return activate();
     case Kind::RecordPasteboard:
         return recordPasteboard();
+    case Kind::Quit:
+        return activateAction(ApplicationService::quitAction());
     }
     return {};
 }

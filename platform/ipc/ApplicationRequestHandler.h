@@ -13,6 +13,7 @@ struct ApplicationRequest
         OpenFile,         // text: an absolute path; searchText: the search that came with it
         Activate,         // bring the application to the front
         RecordPasteboard, // the Services entry: record what the clipboard holds
+        Quit,             // the Quit command, as the program's own menu gives it
     };
     Kind kind = Kind::Activate;
     QString text;
@@ -39,6 +40,7 @@ public:
     virtual void openFile(const QString& path, const QString& searchText) = 0;
     virtual void activate() = 0;
     virtual void recordPasteboard() = 0;
+    virtual void quit() = 0;
 };
 
 } // namespace platform::ipc

@@ -115,10 +115,14 @@ std::optional<CallError> requestsFromCall(const QDBusMessage& call, QList<Applic
     if (app && member == QLatin1String("ActivateAction")) {
         if (signature != QLatin1String("sava{sv}"))
             return badArgs;
-        if (args.at(0).toString() != ApplicationService::recordPasteboardAction())
+        const QString action = args.at(0).toString();
+        if (action == ApplicationService::recordPasteboardAction())
+            out->append({Kind::RecordPasteboard, {}, {}});
+        else if (action == ApplicationService::quitAction())
+            out->append({Kind::Quit, {}, {}});
+        else
             return CallError{QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
                              QStringLiteral("no such action")};
-        out->append({Kind::RecordPasteboard, {}, {}});
         return std::nullopt;
     }
     return CallError{QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
@@ -251,6 +255,9 @@ void ApplicationService::Private::deliver(const Pending& pending)
         case Kind::RecordPasteboard:
             handler->recordPasteboard();
             break;
+        case Kind::Quit:
+            handler->quit();
+            break;
         }
     }
     if (!pending.call || !pending.call->isReplyRequired())
@@ -307,6 +314,11 @@ QString ApplicationService::refusedErrorName()
 QString ApplicationService::recordPasteboardAction()
 {
     return QStringLiteral("record-pasteboard");
+}
+
+QString ApplicationService::quitAction()
+{
+    return QStringLiteral("quit");
 }
 
 ApplicationService& ApplicationService::shared()

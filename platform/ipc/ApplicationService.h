@@ -38,6 +38,7 @@ public:
     static QString refusedErrorName();
     // The desktop action (and ActivateAction name) of the Services entry.
     static QString recordPasteboardAction(); // "record-pasteboard"
+    static QString quitAction();             // "quit"
 
     // The process-wide service under defaultServiceName(), made on first use.
     static ApplicationService& shared();

@@ -32,6 +32,8 @@ QList<ApplicationRequest> SingleInstance::requestsFromArguments(const QStringLis
         if (options && arg.startsWith(u'-')) {
             if (arg == QLatin1String("--record-pasteboard"))
                 out.append({Kind::RecordPasteboard, {}, {}});
+            else if (arg == QLatin1String("--quit"))
+                out.append({Kind::Quit, {}, {}});
             continue;
         }
         if (arg.isEmpty())

@@ -13,7 +13,11 @@
 
 #include "platform/ipc/IpcTestSupport.h"
 
+#include "support/LogCapture.h"
+
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -52,7 +56,23 @@ public:
     bool thisSpaceOnly() const override { return spaceOnly; }
     bool isWindowOnActiveDesktop() const override { return onActiveDesktop; }
     QString notesFolder() const override { return m_notes; }
+    bool save(QString* error) override
+    {
+        ++saves;
+        if (failSave)
+            *error = QStringLiteral("the disk is full");
+        return !failSave;
+    }
+    bool saveAs(const QUrl& url, QString*) override
+    {
+        savedAs.append(url);
+        m_url = url;
+        return true;
+    }
 
+    int saves = 0;
+    bool failSave = false;
+    QList<QUrl> savedAs;
     bool autoRecording = false;
     bool spaceOnly = false;
     bool onActiveDesktop = true;
@@ -302,6 +322,69 @@ TEST_F(AppDelegateTest, QuittingStoresTheCurrentJournalOrRemovesTheKey)
     delegate->applicationWillTerminate();
     UserDefaults again(defaults.filePath());
     EXPECT_EQ(again.stringForKey(QStringLiteral("active_journal")), QStringLiteral("file:///tmp/work.tessivar"));
+}
+
+TEST_F(AppDelegateTest, EndingWithoutQuestionsSavesEveryJournalAndRecoversTheUntitledOne)
+{
+    tessivar::test::LogCapture log;
+    auto add = [this](const char* path) {
+        documents.journals.push_back(std::make_unique<FakeJournal>(path ? fileURL(path) : QUrl()));
+        return documents.journals.back().get();
+    };
+    FakeJournal* failing = add("/srv/failing/failing.tessivar");
+    FakeJournal* saved = add("/srv/work/work.tessivar");
+    FakeJournal* untitled = add(nullptr);
+    FakeJournal* empty = add(nullptr);
+    failing->failSave = true;
+    (void)untitled->managedObjectContext()->insertNewObject(QStringLiteral("JournalEntry"));
+    delegate->setCurrentJournal(untitled);
+
+    // The request arrives while a question is open: the question goes, the save goes on, and what the
+    // save would ask is logged instead.
+    QDialog question;
+    question.setModal(true);
+    int answer = -1;
+    QTimer::singleShot(0, delegate.get(), [&] {
+        delegate->terminateWithoutQuestions(QStringLiteral("SIGTERM"));
+        platform::dialogs::DialogRequest late;
+        late.title = QStringLiteral("The storage file /x has been externally modified");
+        late.buttons = {QStringLiteral("OK")};
+        EXPECT_EQ(DialogEngine::instance().runModal(late).button, -1);
+    });
+    answer = question.exec();
+    EXPECT_EQ(answer, QDialog::Rejected);
+    EXPECT_TRUE(dialogs->requests().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("The storage file /x has been externally modified")));
+
+    EXPECT_EQ(failing->saves, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("could not save the journal /srv/failing/failing.tessivar the disk is full")));
+    EXPECT_EQ(saved->saves, 1) << "a failed save stops no other";
+    EXPECT_TRUE(empty->savedAs.isEmpty()) << "an untitled journal without entries holds nothing";
+    ASSERT_EQ(untitled->savedAs.size(), 1);
+    const QString recovered = untitled->savedAs.first().toLocalFile();
+    EXPECT_EQ(QFileInfo(recovered).absolutePath(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tessivar/Recovered"));
+    EXPECT_TRUE(QFileInfo(QFileInfo(recovered).absolutePath()).isDir());
+    EXPECT_TRUE(log.contains(QString(QStringLiteral("the untitled journal was saved as ") + recovered)));
+    UserDefaults onDisk(UserDefaults::standard().filePath());
+    EXPECT_EQ(onDisk.stringForKey(QStringLiteral("active_journal")), untitled->savedAs.first().toString())
+        << "the next start reopens it";
+
+    // A second signal while ending changes nothing.
+    delegate->terminateWithoutQuestions(QStringLiteral("SIGTERM"));
+    EXPECT_EQ(saved->saves, 1);
+    EXPECT_EQ(untitled->savedAs.size(), 1);
+    DialogEngine::setUnattended(false);
+}
+
+TEST(AppDelegateRecovered, RecoveredJournalsAreNamedByTimeAndNeverReuseAFolder)
+{
+    const QDateTime when(QDate(2026, 12, 18), QTime(17, 5, 9));
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tessivar/Recovered");
+    EXPECT_EQ(AppDelegate::recoveredJournalURL(when).toLocalFile(),
+              folder + QStringLiteral("/2026-12-18 17.05.09.tessivar"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/2026-12-18 17.05.09")));
+    EXPECT_EQ(AppDelegate::recoveredJournalURL(when).toLocalFile(),
+              folder + QStringLiteral("/2026-12-18 17.05.09 2.tessivar"));
 }
 
 TEST_F(AppDelegateTest, InstallationStampIsMadeOnceAndNamesTheFeed)

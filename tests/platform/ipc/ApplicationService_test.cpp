@@ -67,6 +67,7 @@ TEST_F(ApplicationServiceTest, EachMethodBecomesItsRequest)
     EXPECT_TRUE(
         client->open({QStringLiteral("file:///tmp/x%20y.tessiview"), QStringLiteral("vovuzorad://e")}).ok);
     EXPECT_TRUE(client->activateAction(ApplicationService::recordPasteboardAction()).ok);
+    EXPECT_TRUE(client->send({Kind::Quit, {}, {}}).ok);
 
     const QList<ApplicationRequest> expected{
         {Kind::OpenFile, QStringLiteral("/tmp/j.tessivar"), QStringLiteral("words")},
@@ -75,6 +76,7 @@ TEST_F(ApplicationServiceTest, EachMethodBecomesItsRequest)
         {Kind::OpenFile, QStringLiteral("/tmp/x y.tessiview"), {}},
         {Kind::OpenLocation, QStringLiteral("vovuzorad://e"), {}},
         {Kind::RecordPasteboard, {}, {}},
+        {Kind::Quit, {}, {}},
     };
     EXPECT_EQ(handler.requests, expected);
 }

@@ -41,6 +41,7 @@ public:
     }
     void activate() override { requests.append({Request::Kind::Activate, {}, {}}); }
     void recordPasteboard() override { requests.append({Request::Kind::RecordPasteboard, {}, {}}); }
+    void quit() override { requests.append({Request::Kind::Quit, {}, {}}); }
 
     QList<Request> requests;
     QSet<QString> refused;

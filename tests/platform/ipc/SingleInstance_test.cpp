@@ -52,6 +52,7 @@ TEST(SingleInstance, CommandLineBecomesRequests)
         // Not a URL in strict parsing: a file name.
         {{QStringLiteral("a b:c")}, {{Kind::OpenFile, cwd + QStringLiteral("/a b:c"), {}}}},
         {{QStringLiteral("--record-pasteboard")}, {{Kind::RecordPasteboard, {}, {}}}},
+        {{QStringLiteral("--quit")}, {{Kind::Quit, {}, {}}}},
         {{QStringLiteral("-style"), QStringLiteral("--"), QStringLiteral("-odd.tessivar")},
          {{Kind::OpenFile, cwd + QStringLiteral("/-odd.tessivar"), {}}}},
     };

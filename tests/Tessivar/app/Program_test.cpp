@@ -1,0 +1,319 @@
+// The program itself on the test display, with a private session bus and an empty home: it records
+// a front window into its journal and keeps the entry on disk however it ends — the Quit command
+// answered with Save, a termination signal (also a second one during the save), and an untitled
+// journal that a signal saves as a recovered journal which the next start reopens.
+#include "platform/desktop/X11TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <memory>
+
+using namespace tessivar::test;
+
+namespace {
+
+// The text of a window's _NET_WM_NAME, else its WM_NAME.
+QString windowTitle(X11TestClient& x, xcb_window_t w)
+{
+    for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            x.c(), xcb_get_property(x.c(), 0, w, x.atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+        QString text;
+        if (r && r->format == 8)
+            text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
+                                     xcb_get_property_value_length(r));
+        free(r);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+// The url_path of every entry in the journal's store, read with plain SQLite, read-only.
+QStringList entriesOnDisk(const QString& store)
+{
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(store).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT \"url_path\" FROM \"JournalEntry\" ORDER BY \"_pk\"", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                out << QString::fromUtf8(text ? text : "");
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// How entries name a file.
+QString fileURLText(const QString& path)
+{
+    return QString(QStringLiteral("file://localhost") + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded));
+}
+
+class ProgramTest : public X11DisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        X11DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        program = qEnvironmentVariable("TESSIVAR_BUNDLE_ROOT") + QStringLiteral("/bin/tessivar");
+        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+        // Outside /tmp, where the home is: /tmp is a system location, never recorded on its own.
+        docs = std::make_unique<QTemporaryDir>(QStringLiteral("/srv/tessivar-program-XXXXXX"));
+        if (!docs->isValid())
+            GTEST_SKIP() << "no folder outside the system locations to write to";
+        ASSERT_TRUE(home.isValid());
+
+        bus.setProgram(QStringLiteral("dbus-daemon"));
+        bus.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        bus.start();
+        ASSERT_TRUE(bus.waitForStarted(5000));
+        ASSERT_TRUE(waitUntil([&] { return bus.canReadLine() || bus.waitForReadyRead(50); }, 10000));
+        busAddress = QString::fromUtf8(bus.readLine().trimmed());
+        ASSERT_FALSE(busAddress.isEmpty());
+
+        wm = std::make_unique<PretendedWindowManager>(*x);
+        x->setAtoms(x->root(), x->atom("_NET_SUPPORTED"), {x->atom("_NET_ACTIVE_WINDOW")});
+        wm->setActive(XCB_WINDOW_NONE);
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : {&app, &bus}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        if (documentWindow != XCB_WINDOW_NONE)
+            x->destroy(documentWindow);
+        if (x && x->ok())
+            x->deleteProperty(x->root(), x->atom("_NET_SUPPORTED"));
+        wm.reset();
+        X11DisplayTest::TearDown();
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString h = home.path();
+        env.insert(QStringLiteral("HOME"), h);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), h + QStringLiteral("/.local/state"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("TESSIVAR_DIALOGS"), QStringLiteral("fake"));
+        env.insert(QStringLiteral("TESSIVAR_NOTIFICATIONS"), QStringLiteral("fake"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        // The recorder says which entry each pass made.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tessivar.recorder.debug=true"));
+        for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
+        return env;
+    }
+
+    QString appSupport() const { return home.path() + QStringLiteral("/.local/share/Tessivar"); }
+
+    // A journal made by the program's own option; its store file.
+    QString newJournal(const QString& folder)
+    {
+        QProcess make;
+        make.setProcessEnvironment(environment());
+        make.start(program, {QStringLiteral("--new-journal"), folder});
+        EXPECT_TRUE(make.waitForFinished(60000));
+        EXPECT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+        return QString::fromLocal8Bit(make.readAllStandardOutput().trimmed());
+    }
+
+    void start(const QStringList& arguments)
+    {
+        app.setProcessEnvironment(environment());
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(program, arguments);
+        ASSERT_TRUE(app.waitForStarted(10000));
+    }
+
+    // Everything the program logged so far.
+    QString output()
+    {
+        log += QString::fromLocal8Bit(app.readAll());
+        return log;
+    }
+
+    // The program's visible window whose title holds the text.
+    xcb_window_t windowOfProgram(const QString& titlePart)
+    {
+        xcb_window_t found = XCB_WINDOW_NONE;
+        waitUntil(
+            [&] {
+                xcb_query_tree_reply_t* tree =
+                    xcb_query_tree_reply(x->c(), xcb_query_tree(x->c(), x->root()), nullptr);
+                if (!tree)
+                    return false;
+                const xcb_window_t* children = xcb_query_tree_children(tree);
+                for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
+                    const xcb_window_t w = children[i];
+                    const QList<uint32_t> pid = x->property32(w, x->atom("_NET_WM_PID"));
+                    if (pid.isEmpty() || qint64(pid.first()) != app.processId())
+                        continue;
+                    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+                        x->c(), xcb_get_window_attributes(x->c(), w), nullptr);
+                    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+                    free(a);
+                    if (viewable && windowTitle(*x, w).contains(titlePart))
+                        found = w;
+                }
+                free(tree);
+                return found != XCB_WINDOW_NONE;
+            },
+            30000);
+        return found;
+    }
+
+    // The user clicks into the journal window, then a text editor with the document comes to the front
+    // and stays there until a pass has made its entry.
+    void recordDocumentThrough(xcb_window_t journalWindow, const QString& doc)
+    {
+        wm->setActive(journalWindow);
+        x->focus(journalWindow);
+        QThread::msleep(300);
+        TestWindow o;
+        o.netName = QFile::encodeName(doc);
+        o.wmClass = QByteArray("programtest\0ProgramTest\0", 24);
+        documentWindow = x->create(o);
+        wm->setActive(documentWindow);
+        const QString made = QString(QStringLiteral("new entry ") + fileURLText(doc));
+        EXPECT_TRUE(waitUntil([&] { return output().contains(made); }, 30000)) << output().toStdString();
+        EXPECT_TRUE(windowTitle(*x, journalWindow).contains(u'*')) << "the window shows the journal edited";
+    }
+
+    QString document(const char* name)
+    {
+        const QString path = docs->filePath(QString::fromUtf8(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a page of the ledger\n");
+        return path;
+    }
+
+    // The program's exit status once it has ended, -1 when it did not end in time or crashed.
+    int waitForExit(int ms = 60000)
+    {
+        if (!app.waitForFinished(ms))
+            return -1;
+        (void)output();
+        return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+    }
+
+    void signal(int number) { ASSERT_EQ(::kill(pid_t(app.processId()), number), 0); }
+
+    QString program;
+    QTemporaryDir home;
+    std::unique_ptr<QTemporaryDir> docs;
+    QProcess bus;
+    QString busAddress;
+    QProcess app;
+    QString log;
+    std::unique_ptr<PretendedWindowManager> wm;
+    xcb_window_t documentWindow = XCB_WINDOW_NONE;
+    QHash<QString, QString> extraEnvironment;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, QuitCommandAnsweredWithSaveKeepsTheRecordedEntry)
+{
+    const QString store = newJournal(home.filePath(QStringLiteral("Journals/Work")));
+    ASSERT_TRUE(QFileInfo::exists(store));
+    const QString doc = document("ledger.txt");
+    // The journal records, so it asks first whether to close it at all; then the save question.
+    extraEnvironment.insert(QStringLiteral("TESSIVAR_DIALOG_ANSWERS"),
+                            QStringLiteral("Yes - close the document;Save"));
+    start({store});
+    const xcb_window_t journalWindow = windowOfProgram(QStringLiteral("Work"));
+    ASSERT_NE(journalWindow, XCB_WINDOW_NONE) << output().toStdString();
+    recordDocumentThrough(journalWindow, doc);
+
+    // The desktop's Quit action reaches the running program through a second start.
+    QProcess quit;
+    quit.setProcessEnvironment(environment());
+    quit.start(program, {QStringLiteral("--quit")});
+    ASSERT_TRUE(quit.waitForFinished(30000));
+    EXPECT_EQ(quit.exitCode(), 0) << quit.readAllStandardError().toStdString();
+
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    EXPECT_TRUE(entriesOnDisk(store).contains(fileURLText(doc))) << entriesOnDisk(store).join(u' ').toStdString();
+}
+
+TEST_F(ProgramTest, TerminationSignalSavesWithoutQuestionsAndASecondOneDoesNotInterrupt)
+{
+    const QString store = newJournal(home.filePath(QStringLiteral("Journals/Day")));
+    ASSERT_TRUE(QFileInfo::exists(store));
+    const QString doc = document("minutes.txt");
+    const QString release = home.filePath(QStringLiteral("release"));
+    extraEnvironment.insert(QStringLiteral("TESSIVAR_TEST_HOLD_SAVE"), release);
+    start({store});
+    const xcb_window_t journalWindow = windowOfProgram(QStringLiteral("Day"));
+    ASSERT_NE(journalWindow, XCB_WINDOW_NONE) << output().toStdString();
+    recordDocumentThrough(journalWindow, doc);
+
+    signal(SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(release + QStringLiteral(".holding")); }, 30000))
+        << output().toStdString();
+    signal(SIGTERM);
+    QThread::msleep(300);
+    EXPECT_EQ(app.state(), QProcess::Running) << "the second signal broke into the save";
+    QFile(release).open(QIODevice::WriteOnly);
+
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    EXPECT_TRUE(entriesOnDisk(store).contains(fileURLText(doc))) << entriesOnDisk(store).join(u' ').toStdString();
+    EXPECT_TRUE(output().contains(QStringLiteral("SIGTERM while ending: the save goes on")));
+}
+
+TEST_F(ProgramTest, UntitledJournalIsRecoveredAtTheSignalAndReopenedAtTheNextStart)
+{
+    const QString doc = document("draft.txt");
+    start({});
+    const xcb_window_t journalWindow = windowOfProgram(QStringLiteral("Untitled"));
+    ASSERT_NE(journalWindow, XCB_WINDOW_NONE) << output().toStdString();
+    recordDocumentThrough(journalWindow, doc);
+    signal(SIGTERM);
+    ASSERT_EQ(waitForExit(), 0) << output().toStdString();
+
+    const QDir recovered(appSupport() + QStringLiteral("/Recovered"));
+    const QStringList folders = recovered.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(folders.size(), 1) << output().toStdString();
+    const QString name = folders.first();
+    const QString store = recovered.filePath(name + u'/' + name + QStringLiteral(".tessivar"));
+    EXPECT_TRUE(entriesOnDisk(store).contains(fileURLText(doc))) << entriesOnDisk(store).join(u' ').toStdString();
+    EXPECT_TRUE(output().contains(store)) << "the log says where";
+
+    x->destroy(documentWindow);
+    documentWindow = XCB_WINDOW_NONE;
+    log.clear();
+    start({});
+    EXPECT_NE(windowOfProgram(name), XCB_WINDOW_NONE) << output().toStdString();
+    signal(SIGTERM);
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    EXPECT_EQ(recovered.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
+        << "the reopened journal is saved into its own file";
+}
