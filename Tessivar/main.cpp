@@ -4,10 +4,12 @@
 #include "Tessivar/journal/JournalRecorderHost.h"
 #include "Tessivar/journal/RecordController.h"
 #include "Stroven/foundation/MYGlobalContext.h"
+#include "Stroven/foundation/mymacros_cocoa.h"
 #include "Stroven/services/MYPluginController.h"
 #include "Stroven/services/MYSystemEventsTracker.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
+#include "Tessivar/journal/StandInPanels.h"
 #include "Tessivar/journal/StoreJournals.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/defaults/UserDefaults.h"
@@ -35,6 +37,11 @@ std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate)
                      [&delegate] { delegate.recordJournalNow(); });
     QObject::connect(submenu->addAction(QStringLiteral("New Note")), &QAction::triggered, &delegate,
                      [&delegate] { delegate.createNoteDocument(); });
+    submenu->addSeparator();
+    QObject::connect(submenu->addAction(QStringLiteral("Top 10")), &QAction::triggered, &delegate,
+                     [&delegate] { delegate.toggleTop10Panel(); });
+    QObject::connect(submenu->addAction(QStringLiteral("Journals")), &QAction::triggered, &delegate,
+                     [&delegate] { delegate.showIndexWindow(); });
     submenu->addSeparator();
     QObject::connect(submenu->addAction(QStringLiteral("Quit Tessivar")), &QAction::triggered, &delegate,
                      [&delegate] { delegate.terminate(); });
@@ -170,6 +177,26 @@ int main(int argc, char** argv)
     stroven::MYSystemEventsTracker tracker;
     tracker.setDelegate(&recorder);
     delegate.recordController = &recorder;
+    tessivar::Top10PanelStandIn top10([&documents]() -> platform::ObjectContext* {
+        tessivar::JournalDocumentStore* journal = documents.currentJournal();
+        return journal ? journal->managedObjectContext() : nullptr;
+    });
+    delegate.top10PanelController = &top10;
+    tessivar::MasterIndexStandIn masterIndex(
+        [&documents] {
+            QList<QUrl> journals;
+            const QList<QUrl> recent = documents.recentDocumentURLs();
+            for (const QUrl& url : recent)
+                if (url.path().endsWith(QLatin1String(".tessivar"), Qt::CaseInsensitive))
+                    journals << url;
+            return journals;
+        },
+        [&documents](const QUrl& url) {
+            QString error;
+            if (!documents.openDocument(url, true, &error))
+                stroven::MYDisplayError(QStringLiteral("The journal could not be opened."), error);
+        });
+    delegate.indexDocument = &masterIndex;
     const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate);
     delegate.setStatusBarMenu(statusMenu.get());
     // With a status item the program lives on without windows; without one, closing the last quits.
