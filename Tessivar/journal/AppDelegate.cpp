@@ -499,6 +499,13 @@ void AppDelegate::recordPasteboard(QObject*)
         createFromPasteboard(context);
 }
 
+void AppDelegate::handleFromServiceUserDataError(QClipboard*, const QString&, QString*)
+{
+    if (JournalHandle* journal = currentJournal())
+        if (platform::ObjectContext* context = journal->managedObjectContext())
+            createFromPasteboard(context);
+}
+
 void AppDelegate::createFromPasteboard(platform::ObjectContext* context)
 {
     (void)tessivar::createFromPasteboard(context, platform::Pasteboard::general());

@@ -116,6 +116,8 @@ protected:
     bool applicationOpenFile(const QString& path) override;
     // The Quit command from outside runs as the menu's does.
     void quitRequested() override;
+    // The Services entry: entries from the pasteboard in the current journal; nothing is reported.
+    void handleFromServiceUserDataError(QClipboard* pasteboard, const QString& userData, QString* error) override;
     // Makes the note's entry in the context; the entry helper of the journal core.
     virtual bool makeNoteEntry(platform::ObjectContext* context, const QUrl& noteFile);
     // The recorder's pasteboard road: entries from the clipboard in the context.

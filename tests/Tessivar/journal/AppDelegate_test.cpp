@@ -129,6 +129,9 @@ class NoteDelegate : public AppDelegate
 {
 public:
     using AppDelegate::AppDelegate;
+    using AppDelegate::handleFromServiceUserDataError;
+    void createFromPasteboard(platform::ObjectContext* context) override { pasteboardContexts.append(context); }
+    QList<platform::ObjectContext*> pasteboardContexts;
     bool makeNoteEntry(platform::ObjectContext* context, const QUrl& noteFile) override
     {
         const bool existed = QFileInfo::exists(noteFile.toLocalFile());
@@ -374,6 +377,20 @@ TEST_F(AppDelegateTest, EndingWithoutQuestionsSavesEveryJournalAndRecoversTheUnt
     EXPECT_EQ(saved->saves, 1);
     EXPECT_EQ(untitled->savedAs.size(), 1);
     DialogEngine::setUnattended(false);
+}
+
+TEST_F(AppDelegateTest, ServicesEntryRecordsThePasteboardIntoTheCurrentJournalOnly)
+{
+    QString error;
+    delegate->handleFromServiceUserDataError(nullptr, QString(), &error);
+    EXPECT_TRUE(delegate->pasteboardContexts.isEmpty()) << "no journal records, nothing is made";
+    FakeJournal current(fileURL("/srv/work.tessivar"));
+    FakeJournal active(fileURL("/srv/other.tessivar"));
+    delegate->setCurrentJournal(&current);
+    delegate->setActiveJournal(&active);
+    delegate->handleFromServiceUserDataError(nullptr, QString(), &error);
+    EXPECT_EQ(delegate->pasteboardContexts, QList<platform::ObjectContext*>{current.managedObjectContext()});
+    EXPECT_TRUE(error.isEmpty());
 }
 
 TEST(AppDelegateRecovered, RecoveredJournalsAreNamedByTimeAndNeverReuseAFolder)
