@@ -10,6 +10,7 @@
 #include "platform/scripting/Script.h"
 
 #include "tests/platform/desktop/X11TestSupport.h"
+#include "support/ProcessTesting.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,7 @@ std::unique_ptr<QProcess> startProgram(const QString& cwd, const QStringList& ar
     p->start(QStringLiteral("/bin/sh"),
              QStringList{QStringLiteral("-c"), script, QStringLiteral("program")} + args);
     EXPECT_TRUE(p->waitForStarted());
+    waitForCommandLine(*p);
     return p;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/scripting/ProcessInfo.h"
 
+#include "support/ProcessTesting.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -36,6 +38,7 @@ TEST(ProcessInfo, ReadsAChildProcess)
     child.setWorkingDirectory(folder);
     child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(child.waitForStarted());
+    tessivar::test::waitForCommandLine(child);
 
     const std::optional<ProcessInfo> info = readProcessInfo(child.processId());
     ASSERT_TRUE(info);

@@ -6,6 +6,8 @@
 #include "platform/scripting/ProcessInfo.h"
 #include "platform/values/Values.h"
 
+#include "support/ProcessTesting.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,6 +59,7 @@ TEST(ScriptHost, FrontWindowComesFromTheProviderWithItsProcess)
     editor.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30; :"), QStringLiteral("editor"),
                                         QStringLiteral("notes.txt")});
     ASSERT_TRUE(editor.waitForStarted());
+    tessivar::test::waitForCommandLine(editor);
 
     auto provider = std::make_shared<FakeFrontWindowInfoProvider>();
     FrontWindowInfo window;
@@ -120,6 +123,7 @@ TEST(ScriptHost, ChildProcessesOfAProcess)
     terminal.setWorkingDirectory(cwd);
     terminal.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 32; :")});
     ASSERT_TRUE(terminal.waitForStarted());
+    tessivar::test::waitForCommandLine(terminal);
     QElapsedTimer timer;
     timer.start();
     while (childProcesses(terminal.processId()).isEmpty() && timer.elapsed() < 5000)
