@@ -11,21 +11,21 @@
 #include "Tessivar/journal/UpdateChecker.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dialogs/DialogEngine.h"
-#include "platform/events/TerminationRequests.h"
 #include "platform/events/MethodInvoker.h"
+#include "platform/events/TerminationRequests.h"
 #include "platform/pasteboard/Pasteboard.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/values/Values.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
@@ -377,7 +377,7 @@ bool holdsEntries(JournalHandle* journal)
     platform::ObjectContext* context = journal->managedObjectContext();
     if (!context)
         return false;
-    const auto entries = context->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"));
+    const auto entries = context->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"), {}, {}, 1);
     return entries && !entries->isEmpty();
 }
 
@@ -428,7 +428,6 @@ void AppDelegate::terminateWithoutQuestions(const QString& reason)
     (void)applicationShouldTerminate();
     holdForTests();
 
-    JournalHandle* current = currentJournal();
     const QList<JournalHandle*> journals = m_documents ? m_documents->openJournals() : QList<JournalHandle*>();
     for (JournalHandle* journal : journals) {
         QString error;
@@ -455,9 +454,7 @@ void AppDelegate::terminateWithoutQuestions(const QString& reason)
             qCWarning(lcAppDelegate).noquote()
                 << "could not save the untitled journal as" << url.toLocalFile() << error;
     }
-    // What recorded is what reopens, now that it has a file.
-    m_quitJournalURL = current && journals.contains(current) ? current->fileURL() : QUrl();
-    m_quitJournalTaken = true;
+    // The current journal, recovered or not, has its file now: it is what reopens.
     applicationWillTerminate();
     QCoreApplication::exit(0);
 }

@@ -72,7 +72,6 @@ public:
     // journal holding entries is saved under "${APP_SUPPORT}/Recovered/", then the quit steps run and
     // the program exits with status 0. A second request meanwhile changes nothing.
     void terminateWithoutQuestions(const QString& reason);
-    bool isEndingWithoutQuestions() const { return m_endingWithoutQuestions; }
     // Where an untitled journal goes when the program ends without questions: a new journal
     // folder named by the date and time.
     static QUrl recoveredJournalURL(const QDateTime& when);

@@ -26,7 +26,8 @@ public:
     bool save(QString* error) override
     {
         if (store->fileURL().isEmpty()) {
-            *error = QStringLiteral("the journal has no file");
+            if (error)
+                *error = QStringLiteral("the journal has no file");
             return false;
         }
         return store->saveToURLOfTypeForSaveOperation(store->fileURL(), store->fileType(),

@@ -50,9 +50,4 @@ void DialogEngine::setUnattended(bool on)
     g_unattended = on;
 }
 
-bool DialogEngine::isUnattended()
-{
-    return g_unattended;
-}
-
 } // namespace platform::dialogs

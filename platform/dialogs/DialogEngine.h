@@ -49,7 +49,6 @@ public:
     // program ends and nobody is there); the installed engine is kept, as one of its dialogs may
     // still be running.
     static void setUnattended(bool on);
-    static bool isUnattended();
 };
 
 } // namespace platform::dialogs

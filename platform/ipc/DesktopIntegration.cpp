@@ -45,36 +45,6 @@ QString escapeStringValue(const QString& text)
     return out;
 }
 
-QString unescapeStringValue(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch != u'\\' || i + 1 == text.size()) {
-            out += ch;
-            continue;
-        }
-        const QChar next = text.at(++i);
-        switch (next.unicode()) {
-        case 's':
-            out += u' ';
-            break;
-        case 'n':
-            out += u'\n';
-            break;
-        case 't':
-            out += u'\t';
-            break;
-        case 'r':
-            out += u'\r';
-            break;
-        default:
-            out += next; // "\\" and anything else stands for itself
-        }
-    }
-    return out;
-}
-
 QString readText(const QString& path)
 {
     QFile file(path);
@@ -133,7 +103,7 @@ QString desktopExecArgument(const QString& argument)
 
 QString desktopExecProgram(const QString& execValue)
 {
-    const QString value = unescapeStringValue(execValue).trimmed();
+    const QString value = workspace::KeyFile::unescape(execValue).trimmed();
     QString out;
     qsizetype i = 0;
     if (value.startsWith(u'"')) {
