@@ -527,6 +527,11 @@ platform::ManagedObject* RecordController::recordEntryForAppIDWithContext(const 
     const bool createNew = platform::boolValue(context.value(kCreateNew));
     if (candidate.isEmpty() || snapshot || createNew) {
         platform::ManagedObject* entry = moc->insertNewObject(kEntity);
+        // A journal whose entries cannot be read takes nothing.
+        if (!entry) {
+            qCWarning(lcRecorder, "the journal takes no new entry: its entries cannot be read");
+            return nullptr;
+        }
         const QString recid = stroven::mk_uuid();
         entry->setValueForKey(QStringLiteral("stare_count"), 1);
         entry->setValueForKey(QStringLiteral("recid"), recid);

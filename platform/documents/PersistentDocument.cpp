@@ -2,6 +2,7 @@
 
 #include "platform/documents/DocumentStore_p.h"
 #include "platform/documents/Documents_p.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/files/PrivateTempFolder.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/SqliteStore.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -78,6 +80,9 @@ bool PersistentDocument::configurePersistentStoreCoordinatorForURLOfTypeModelCon
     ObjectContext* context = managedObjectContext();
     SqliteStore::Options storeOptions;
     storeOptions.vfs = options.sqliteVfs;
+    // A document's file is made only by its save; one that is missing or empty is refused, untouched.
+    storeOptions.create = false;
+    storeOptions.readWhole = options.readWhole;
     std::unique_ptr<SqliteStore> store = SqliteStore::open(path, context->sharedModel(), storeOptions, error);
     if (!store)
         return false;
@@ -141,8 +146,10 @@ bool PersistentDocument::readFromURLOfType(const QUrl& url, const QString& type,
 {
     if (m_store)
         return detail::failWith(error, QStringLiteral("the document has been read already"));
-    return configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
-        url, type, QString(), defaultStoreOptions(), error);
+    PersistentStoreOptions options = defaultStoreOptions();
+    options.readWhole = true;
+    return configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(url, type, QString(),
+                                                                                         options, error);
 }
 
 bool PersistentDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& type,

@@ -28,6 +28,8 @@ struct PersistentStoreOptions
 {
     ExternalRecordOptions externalRecords;
     QString sqliteVfs; // an SQLite VFS by name; the default one when empty
+    // Every page is read at the open (a document read from its file), so a damaged one is refused.
+    bool readWhole = false;
 };
 
 class PersistentDocument : public Document

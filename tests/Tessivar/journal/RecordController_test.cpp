@@ -1,5 +1,6 @@
 #include "Tessivar/journal/RecordController.h"
 
+#include "DamagedStores.h"
 #include "RecorderTestHost.h"
 #include "Tessivar/journal/RecordingRules.h"
 #include "support/LogCapture.h"
@@ -643,6 +644,25 @@ TEST_F(RecorderTest, WithoutAJournalNothingIsMadeAndThePassGoesOn)
     EXPECT_EQ(recorder->fileStack(), QStringList{QStringLiteral("/tmp/seen.txt")});
     EXPECT_EQ(host.linkFileCalls, 1);
     EXPECT_FALSE(recorder->lastRecord().contains(QStringLiteral("_rectid")));
+}
+
+TEST_F(RecorderTest, AJournalWhoseEntriesCannotBeReadTakesNothingAndThePassGoesOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Damaged.tessivar"));
+    ASSERT_TRUE(writeStoreWithEntries(path) && damageEntryTable(path));
+    // Opened without reading it whole, as before the open checked: the damage shows at the first fetch.
+    host.context = std::make_unique<platform::ObjectContext>(journalModel());
+    ASSERT_TRUE(host.context->setPersistentStore(platform::SqliteStore::open(path, journalModel())));
+    LogCapture log;
+    for (int flags : {RecordController::Automatic, RecordController::Manual, RecordController::HandMade}) {
+        SCOPED_TRACE(flags);
+        recorder->recordJournalAsImportantWithFlags(QStringLiteral("org.example.Editor"), true, flags);
+        EXPECT_FALSE(recorder->lastRecord().contains(QStringLiteral("_rectid")));
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("database disk image is malformed")));
+    EXPECT_FALSE(host.context->hasChanges());
+    EXPECT_EQ(host.linkFileCalls, 3) << "the rest of each pass ran";
 }
 
 TEST_F(RecorderTest, LinkToTheFrontWindowNeedsAContext)
