@@ -190,6 +190,15 @@ bool PersistentDocument::copyStoreTo(const QString& target, const QString& type,
 {
     const QFileInfo info(target);
     const QString copy = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + randomToken();
+    // A new store file is its owner's only; a file it replaces passes its mode on.
+    struct stat replaced
+    {
+    };
+    const bool replacing = ::stat(QFile::encodeName(target).constData(), &replaced) == 0;
+    if (!createOwnerOnlyFile(copy, error))
+        return false;
+    if (replacing)
+        (void)::chmod(QFile::encodeName(copy).constData(), replaced.st_mode & 07777);
     if (!detail::backupDatabase(m_store->path(), copy, error))
         return false;
     if (changes) {
