@@ -479,6 +479,9 @@ QDateTime RecordController::fileDateOf(const QString& urlPath) const
 void RecordController::feedIndex(const QVariantMap& context)
 {
     const QString urlPath = textOf(context, kUrlPath);
+    // The index keeps one text per URL: texts without one would all replace each other.
+    if (urlPath.isEmpty())
+        return;
     const QString text = textOf(context, kTextContent);
     // The index reads files by their local path: "file://localhost/" texts become plain file URLs.
     const bool isFile = urlPath.startsWith(QLatin1String("file:"));

@@ -591,6 +591,12 @@ TEST_F(RecorderTest, TextGoesToTheIndexWithItsUrlElseTheFileAlone)
     automaticPass();
     answer(QStringLiteral("./notes/a.rtf"));
     automaticPass();
+    // Nor a text without a URL: all such texts would share one key and replace each other.
+    for (const char* words : {"first window", "second window"}) {
+        plugin->answer = {{QStringLiteral("APP_NAME"), QStringLiteral("Terminal")},
+                          {QStringLiteral("TEXT_CONTENT"), QString::fromLatin1(words)}};
+        automaticPass();
+    }
     EXPECT_EQ(host.indexedTexts.size(), 1);
     EXPECT_EQ(host.indexedUrls.size(), 1);
 }
