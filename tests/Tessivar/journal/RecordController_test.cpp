@@ -435,6 +435,18 @@ TEST_F(RecorderTest, SamePageMergesWithinTheWindowAndNotAfter)
     EXPECT_EQ(stare(second), 1);
 }
 
+TEST_F(RecorderTest, ControlCharactersFromOtherProgramsAreNotStored)
+{
+    plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("http://example.org/log")},
+                      {QStringLiteral("APP_NAME"), QString::fromUtf8("Ter\x07minal")},
+                      {QStringLiteral("WIN_NAME"), QString::fromUtf8("\xff\x01" "build\tlog \x1b" "[0m\x7f")}};
+    ManagedObject* e = automaticPass();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->valueForKey(QStringLiteral("win_name")).toString(), QString::fromUtf8("\xef\xbf\xbd" "build\tlog [0m\x7f"))
+        << "the tab stays";
+    EXPECT_EQ(e->valueForKey(QStringLiteral("app_name")).toString(), QStringLiteral("Terminal"));
+}
+
 TEST_F(RecorderTest, BusynessGrowsByTheEventDeltaAndNeverShrinks)
 {
     const struct
