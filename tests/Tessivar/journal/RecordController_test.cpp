@@ -435,6 +435,53 @@ TEST_F(RecorderTest, SamePageMergesWithinTheWindowAndNotAfter)
     EXPECT_EQ(stare(second), 1);
 }
 
+TEST_F(RecorderTest, EverySpellingOfAPlaceMergesIntoTheFormTheEntryStores)
+{
+    QTemporaryDir dir;
+    const QString support = dir.filePath(QStringLiteral("Diary"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString supportURL = fileURLTextForPath(support);
+    const struct
+    {
+        QStringList answers; // seen one after the other, 10 s apart
+        QString stored;
+    } cases[] = {
+        // Inside the support folder: the "./" form, whichever way the file URL is written.
+        {{support + QStringLiteral("/Notes/a b.rtf"), QStringLiteral("file://") + support + QStringLiteral("/Notes/a%20b.rtf"),
+          supportURL + QStringLiteral("/Notes/a%20b.rtf")},
+         QStringLiteral("./Notes/a%20b.rtf")},
+        // A folder with and without its trailing "/".
+        {{elsewhere + u'/', QStringLiteral("file://") + elsewhere + u'/', elsewhere},
+         fileURLTextForPath(elsewhere)},
+        {{QStringLiteral("file:///") + elsewhere.mid(1) + QStringLiteral("/x.txt"), elsewhere + QStringLiteral("/x.txt")},
+         fileURLTextForPath(elsewhere + QStringLiteral("/x.txt"))},
+        // The support folder's own neighbour is not inside it.
+        {{support + QStringLiteral("ish/y.txt")}, fileURLTextForPath(support + QStringLiteral("ish/y.txt"))},
+        {{QStringLiteral("https://example.org/a/")}, QStringLiteral("https://example.org/a/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        host.reset();
+        host.context->setUserInfoValue(kJournalSupportKey, support);
+        ManagedObject* first = nullptr;
+        for (const QString& seen : c.answers) {
+            SCOPED_TRACE(seen.toStdString());
+            answer(seen);
+            idle(10);
+            ManagedObject* e = automaticPass();
+            ASSERT_TRUE(e);
+            if (!first)
+                first = e;
+            EXPECT_EQ(e, first) << "merged";
+            EXPECT_EQ(e->valueForKey(QStringLiteral("url_path")).toString(), c.stored);
+            EXPECT_EQ(recorder->lastRecord().value(QStringLiteral("url_path")).toString(), c.stored)
+                << "the context holds what the entry stores";
+        }
+        EXPECT_EQ(host.entries().size(), 1);
+        EXPECT_EQ(stare(first), c.answers.size());
+    }
+}
+
 TEST_F(RecorderTest, ControlCharactersFromOtherProgramsAreNotStored)
 {
     plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("http://example.org/log")},
