@@ -270,7 +270,7 @@ FileLook lookAt(const QString& path)
         return look;
     }
     if (!S_ISREG(st.st_mode)) {
-        look.refusal = QStringLiteral("it is not a regular file");
+        look.refusal = QStringLiteral("the path is not a regular file");
         return look;
     }
     if (st.st_size == 0) {
