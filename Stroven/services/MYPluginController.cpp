@@ -179,9 +179,10 @@ void MYPluginController::loadPlugins(QObject* sender)
 
     Table& table = sharedTable();
     table.clear();
-    const QStringList paths =
-        listFolder(QStringLiteral("${APP_SUPPORT_PLUGINS}")) + listFolder(QStringLiteral("${APP_PLUGINS}"));
-    for (const QString& path : paths) {
+    const QStringList userPaths = listFolder(QStringLiteral("${APP_SUPPORT_PLUGINS}"));
+    const QStringList paths = userPaths + listFolder(QStringLiteral("${APP_PLUGINS}"));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
         const QString key = capitalizedName(path_basename_noext(path));
         const Kind kind = kindOf(path);
         if (kind == Kind::None || table.contains(key))
@@ -191,8 +192,10 @@ void MYPluginController::loadPlugins(QObject* sender)
                       qUtf8Printable(path));
             continue;
         }
+        // The user's scripts run in a process of their own: one that loops or allocates without end
+        // is killed there, and takes its memory with it. The built-in ones are ours and run here.
         if (kind == Kind::Script)
-            table.insert(key, std::make_shared<MYAppleScriptPlugin>(path));
+            table.insert(key, std::make_shared<MYAppleScriptPlugin>(path, i < userPaths.size()));
         else
             table.insert(key, std::make_shared<MYAutomatorPlugin>(path));
     }

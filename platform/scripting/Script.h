@@ -7,6 +7,11 @@
 // global `host` object. When the budget runs out the script is interrupted, its programs are killed,
 // its D-Bus calls time out, and the run answers nothing.
 //
+// A script the program cannot trust runs in a helper process of its own (ScriptOptions::ownProcess):
+// an interrupt is seen only between instructions, and one instruction can allocate gigabytes, so
+// there the helper is killed when the budget ends or its memory passes the limit, and nothing it
+// allocated stays behind. Its globals then start afresh: the next call runs the top level again.
+//
 // host (frozen; every function answers null when it cannot answer):
 //   host.home                            the user's home folder
 //   host.frontWindow()                   {title, pid, windowId, wmClass, wmInstance, properties,
@@ -38,6 +43,7 @@ struct ScriptError {
     enum Number : int {
         None = 0,
         CannotRead = -43,
+        OutOfMemory = -108,
         HandlerNotFound = -1708,
         TimedOut = -1712,
         RuntimeError = -2700,
@@ -56,6 +62,10 @@ struct ScriptOptions {
     std::shared_ptr<FrontWindowInfoProvider> frontWindow;
     qint64 maxFileBytes = 1 << 20;   // host.readFile
     qint64 maxOutputBytes = 1 << 20; // captured program output
+    // Run in a helper process, killed at the end of the budget or when its resident memory passes
+    // maxMemoryBytes.
+    bool ownProcess = false;
+    qint64 maxMemoryBytes = qint64(256) << 20;
 };
 
 // What scripts and workflows are made with unless told otherwise. Main thread only.

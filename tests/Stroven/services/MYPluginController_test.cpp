@@ -11,11 +11,14 @@
 #include "support/LogCapture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace stroven;
 using namespace std::chrono_literals;
@@ -252,6 +255,46 @@ TEST_F(MYPluginControllerTest, HungScriptIsInterruptedAndTheNextCallRuns)
     EXPECT_FALSE(controller.pluginForName(QStringLiteral("slow"))
                      ->executeSubroutineWithArgs(QStringLiteral("x"), hangs)
                      .isValid());
+}
+
+TEST_F(MYPluginControllerTest, UserPluginThatRunsAwayIsStoppedAndTheNextPassIsAnswered)
+{
+    platform::ScriptOptions options = platform::defaultScriptOptions();
+    options.budget = 2000ms;
+    platform::setDefaultScriptOptions(options);
+    // While the marker file says so, a pass runs away: allocating without end, or looping.
+    const QString marker = user + QStringLiteral("/../runaway-") + QFileInfo(user).fileName();
+    writeFile(user + QStringLiteral("/Greedy.js"),
+              QString(QStringLiteral("function selected_files(info) {"
+                                     "  var how = host.readFile('%1');"
+                                     "  var keep = [];"
+                                     "  if (how === 'grow') for (;;) keep.push(new Float64Array(1 << 24).fill(1));"
+                                     "  if (how === 'huge') for (var i = 0; i < 6; i++) keep.push(new Uint8Array(1 << 30).fill(1));"
+                                     "  if (how === 'loop') for (;;) {}"
+                                     "  return { WIN_NAME: 'recorded' };"
+                                     "}"))
+                  .arg(marker)
+                  .toUtf8());
+    MYPluginController controller;
+    const std::shared_ptr<MYPlugin> greedy = controller.pluginForName(QStringLiteral("greedy"));
+    ASSERT_EQ(windowName(greedy), QStringLiteral("recorded"));
+    const auto resident = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        return statm.open(QIODevice::ReadOnly) ? statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+    };
+    const qint64 before = resident();
+    for (const char* how : {"grow", "huge", "loop"}) {
+        writeFile(marker, how);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(greedy->executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{}).isValid())
+            << how;
+        // Generous for a loaded machine; in process one such pass blocked for seconds.
+        EXPECT_LT(timer.elapsed(), 4500) << how;
+        QFile::remove(marker);
+        EXPECT_EQ(windowName(greedy), QStringLiteral("recorded")) << how;
+    }
+    EXPECT_LT(resident() - before, qint64(32) << 20);
 }
 
 TEST_F(MYPluginControllerTest, RegistriesShareOneTableAndTellTheirObservers)
