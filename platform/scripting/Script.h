@@ -14,6 +14,7 @@
 //
 // host (frozen; every function answers null when it cannot answer):
 //   host.home                            the user's home folder
+//   host.configHome                      the user's configuration folder ($XDG_CONFIG_HOME or ~/.config)
 //   host.frontWindow()                   {title, pid, windowId, wmClass, wmInstance, properties,
 //                                         executable, commandLine, cwd, children} or null
 //   host.windows()                       [{title, pid, windowId, wmClass, wmInstance}] of the application
@@ -26,6 +27,8 @@
 //   host.stat(path)                      {type: "file" | "folder" | "other", size, modified}
 //   host.run(program, [args])            standard output of a program run with an argument list
 //   host.dbus(service, path, interface, method, [args])   [reply values] of a session-bus call
+//   host.queryDatabaseCopy(path, sql, [params])  [rows] of one reading statement on a private copy of
+//                                        an SQLite file another program holds (DatabaseCopy_p.h)
 // Paths must be absolute; children are process ids.
 
 #include "platform/scripting/Descriptor.h"

@@ -1,6 +1,7 @@
 #include "platform/scripting/ScriptHost_p.h"
 
 #include "platform/scripting/DBusCall_p.h"
+#include "platform/scripting/DatabaseCopy_p.h"
 #include "platform/scripting/DesktopWindows.h"
 #include "platform/scripting/ProcessInfo.h"
 #include "platform/scripting/ProgramRunner_p.h"
@@ -27,6 +28,7 @@ const char kHostWrapper[] = R"JS((function (h) {
     }
     return Object.freeze({
         home: h.home(),
+        configHome: h.configHome(),
         frontWindow: ask("frontWindow"),
         windows: ask("windows"),
         activateWindow: ask("activateWindow"),
@@ -36,7 +38,8 @@ const char kHostWrapper[] = R"JS((function (h) {
         listFolder: ask("listFolder"),
         stat: ask("stat"),
         run: ask("run"),
-        dbus: ask("dbus")
+        dbus: ask("dbus"),
+        queryDatabaseCopy: ask("queryDatabaseCopy")
     });
 }))JS";
 
@@ -238,6 +241,8 @@ QVariant HostCalls::answer(const QString& method, const QVariantList& args) cons
         return run(arg(args, 0), arg(args, 1));
     if (method == QLatin1String("dbus"))
         return dbus(args);
+    if (method == QLatin1String("queryDatabaseCopy"))
+        return queryDatabaseCopy(arg(args, 0), arg(args, 1), arg(args, 2));
     return {};
 }
 
@@ -380,6 +385,16 @@ QVariant HostCalls::dbus(const QVariantList& args) const
     return reply ? QVariant(*reply) : QVariant();
 }
 
+QVariant HostCalls::queryDatabaseCopy(const QVariant& path, const QVariant& sql, const QVariant& parameters) const
+{
+    const QString p = absolutePath(path);
+    if (p.isEmpty() || text(sql).isEmpty())
+        return {};
+    const QVariantList values = parameters.typeId() == QMetaType::QVariantList ? parameters.toList() : QVariantList();
+    const std::optional<QVariantList> rows = detail::queryDatabaseCopy(p, text(sql), values, *m_budget);
+    return rows ? QVariant(*rows) : QVariant();
+}
+
 void ScriptHostObject::install()
 {
     const QJSValue wrap = m_engine.evaluate(QString::fromUtf8(kHostWrapper));
@@ -389,6 +404,12 @@ void ScriptHostObject::install()
 QString ScriptHostObject::home() const
 {
     return QDir::homePath();
+}
+
+QString ScriptHostObject::configHome() const
+{
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return QDir::isAbsolutePath(configured) ? QDir::cleanPath(configured) : QDir::homePath() + QStringLiteral("/.config");
 }
 
 QJSValue ScriptHostObject::request(const QString& method, const QJSValue& arguments)

@@ -44,6 +44,7 @@ private:
     QVariant stat(const QVariant& path) const;
     QVariant run(const QVariant& program, const QVariant& arguments) const;
     QVariant dbus(const QVariantList& args) const;
+    QVariant queryDatabaseCopy(const QVariant& path, const QVariant& sql, const QVariant& parameters) const;
 
     const ScriptOptions& m_options;
     const CallBudget* m_budget = nullptr;
@@ -60,6 +61,7 @@ public:
     void install();
 
     Q_INVOKABLE QString home() const;
+    Q_INVOKABLE QString configHome() const;
     Q_INVOKABLE QJSValue request(const QString& method, const QJSValue& arguments);
 
 protected:
