@@ -58,7 +58,8 @@ function withoutCredentials(url) {
 }
 
 function visitedAddress(w, title) {
-    const names = [w.wmClass, w.wmInstance, baseName(w.executable)].join(" ");
+    const names = [w.wmClass, w.wmInstance, baseName(w.executable),
+                   (w.properties || {})._GTK_APPLICATION_ID].filter(Boolean).join(" ");
     const since = Date.now() - RECENT_VISIT_MS;
     if (/firefox|iceweasel|navigator/i.test(names)) {
         const places = firefoxPlaces(w);
