@@ -27,20 +27,18 @@ typedef struct PreviewGeneratorUUID
 } PreviewGeneratorUUID;
 
 /* 75AF0AD0-D72F-4066-BEAC-8E93C8026404: the type every generator's factory makes. */
-#define PREVIEW_GENERATOR_TYPE_ID                                                                  \
-    {                                                                                              \
-        {                                                                                          \
-            0x75, 0xAF, 0x0A, 0xD0, 0xD7, 0x2F, 0x40, 0x66, 0xBE, 0xAC, 0x8E, 0x93, 0xC8, 0x02,    \
-                0x64, 0x04                                                                         \
-        }                                                                                          \
+#define PREVIEW_GENERATOR_TYPE_ID                                                                            \
+    {                                                                                                        \
+        {                                                                                                    \
+            0x75, 0xAF, 0x0A, 0xD0, 0xD7, 0x2F, 0x40, 0x66, 0xBE, 0xAC, 0x8E, 0x93, 0xC8, 0x02, 0x64, 0x04   \
+        }                                                                                                    \
     }
 /* A64F3225-CF19-4451-BC5C-1261B263361C: the interface that carries the generation callbacks. */
-#define PREVIEW_GENERATOR_CALLBACKS_ID                                                             \
-    {                                                                                              \
-        {                                                                                          \
-            0xA6, 0x4F, 0x32, 0x25, 0xCF, 0x19, 0x44, 0x51, 0xBC, 0x5C, 0x12, 0x61, 0xB2, 0x63,    \
-                0x36, 0x1C                                                                         \
-        }                                                                                          \
+#define PREVIEW_GENERATOR_CALLBACKS_ID                                                                       \
+    {                                                                                                        \
+        {                                                                                                    \
+            0xA6, 0x4F, 0x32, 0x25, 0xCF, 0x19, 0x44, 0x51, 0xBC, 0x5C, 0x12, 0x61, 0xB2, 0x63, 0x36, 0x1C   \
+        }                                                                                                    \
     }
 
 #define PREVIEW_GENERATOR_OK ((int32_t)0)
@@ -71,8 +69,8 @@ struct PreviewGeneratorRequest
     int (*isCancelled)(const PreviewGeneratorRequest* request);
     /* data is copied before the call returns; textEncoding and mimeType may be NULL. */
     void (*setDataRepresentation)(const PreviewGeneratorRequest* request, const void* data, size_t size,
-                                  const char* contentType, const char* textEncoding,
-                                  const char* mimeType, int32_t width, int32_t height);
+                                  const char* contentType, const char* textEncoding, const char* mimeType,
+                                  int32_t width, int32_t height);
 };
 
 /* What the host asks for besides the file. NULL means every default. */
@@ -95,16 +93,14 @@ typedef struct PreviewGeneratorInterface
                                        const PreviewGeneratorOptions* options, int32_t maxWidth,
                                        int32_t maxHeight);
     void (*CancelThumbnailGeneration)(void* thisInterface, PreviewGeneratorRequest* request);
-    int32_t (*GeneratePreviewForURL)(void* thisInterface, PreviewGeneratorRequest* request,
-                                     const char* path, const char* contentType,
-                                     const PreviewGeneratorOptions* options);
+    int32_t (*GeneratePreviewForURL)(void* thisInterface, PreviewGeneratorRequest* request, const char* path,
+                                     const char* contentType, const PreviewGeneratorOptions* options);
     void (*CancelPreviewGeneration)(void* thisInterface, PreviewGeneratorRequest* request);
 } PreviewGeneratorInterface;
 
 /* The factory a generator's property list names: an instance for PREVIEW_GENERATOR_TYPE_ID, NULL for
  * any other type. */
-typedef void* (*PreviewGeneratorFactory)(const PreviewGeneratorHost* allocator,
-                                         PreviewGeneratorUUID typeID);
+typedef void* (*PreviewGeneratorFactory)(const PreviewGeneratorHost* allocator, PreviewGeneratorUUID typeID);
 
 #ifdef __cplusplus
 }

@@ -90,8 +90,8 @@ int requestIsCancelled(const PreviewGeneratorRequest* request)
 }
 
 void requestSetData(const PreviewGeneratorRequest* request, const void* data, size_t size,
-                    const char* contentType, const char* textEncoding, const char* mimeType,
-                    int32_t width, int32_t height)
+                    const char* contentType, const char* textEncoding, const char* mimeType, int32_t width,
+                    int32_t height)
 {
     HostCall* call = HostCall::of(request);
     if (call->cancelled.load() || size > size_t(std::numeric_limits<qsizetype>::max()))
@@ -158,8 +158,8 @@ QString PreviewGenerators::programFolder()
     return Bundle::main().bundlePath() + QStringLiteral("/lib/tessivar/preview");
 }
 
-PreviewGenerators::PreviewGenerators(const QString& folder) :
-    m_folder(QDir::cleanPath(folder)), m_live(std::make_shared<LiveCounts>())
+PreviewGenerators::PreviewGenerators(const QString& folder)
+    : m_folder(QDir::cleanPath(folder)), m_live(std::make_shared<LiveCounts>())
 {
 }
 
@@ -197,8 +197,7 @@ void PreviewGenerators::loadOnce()
             }
         }
         if (generator->factoryId.isEmpty() || generator->contentTypes.isEmpty()) {
-            qCWarning(lcPreview).noquote() << "no factory or content types in" << dir.filePath(name)
-                                           << error;
+            qCWarning(lcPreview).noquote() << "no factory or content types in" << dir.filePath(name) << error;
             continue;
         }
         generator->library = std::make_unique<QLibrary>(module);
@@ -279,8 +278,8 @@ PreviewData PreviewGenerators::previewWithType(const QString& path, const QStrin
             if (table->CancelPreviewGeneration)
                 table->CancelPreviewGeneration(call->callbacks, &call->request);
         }
-        qCWarning(lcPreview).noquote() << "preview of" << path << "cancelled after" << options.timeoutMs
-                                       << "ms";
+        qCWarning(lcPreview).noquote()
+            << "preview of" << path << "cancelled after" << options.timeoutMs << "ms";
         // A generator that heeds the cancellation ends soon; one that does not is left to finish
         // on its own with its share of the call.
         if (!call->finished.wait_for(lock, timeout, [&] { return call->done; })) {
