@@ -310,8 +310,16 @@ static int checkStore(sqlite3* db, StoreError* error)
 static sqlite3* openStore(const char* path, StoreError* error)
 {
     const char* reason = NULL;
-    if (!ql_is_regular_file(path, &reason)) {
+    unsigned char header[100];
+    size_t length = 0;
+    if (!ql_read_prefix(path, header, sizeof header, &length, &reason)) {
         setError(error, path, reason);
+        return NULL;
+    }
+    /* Journal stores never use write-ahead logging; opening such a file, even read-only, would make
+     * "-wal" and "-shm" files beside it. */
+    if (length == sizeof header && (header[18] == 2 || header[19] == 2)) {
+        setError(error, path, "a write-ahead database, not a journal store");
         return NULL;
     }
     char* uri = storeURI(path);

@@ -153,11 +153,25 @@ static int openRegular(const char* path, const char** reason)
     return fd;
 }
 
-int ql_is_regular_file(const char* path, const char** reason)
+int ql_read_prefix(const char* path, unsigned char* buf, size_t size, size_t* length, const char** reason)
 {
+    *length = 0;
     const int fd = openRegular(path, reason);
     if (fd < 0)
         return 0;
+    while (*length < size) {
+        const ssize_t n = read(fd, buf + *length, size - *length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *reason = strerror(errno);
+            close(fd);
+            return 0;
+        }
+        if (n == 0)
+            break;
+        *length += (size_t)n;
+    }
     close(fd);
     return 1;
 }

@@ -42,8 +42,10 @@ QL_HIDDEN void ql_append_escaped(QLBuffer* b, const char* bytes, size_t length, 
  * else, larger, or unreadable. *out is malloc'ed. */
 QL_HIDDEN int ql_read_regular_file(const char* path, size_t maxBytes, char** out, size_t* length,
                                    const char** reason);
-/* Whether path names a regular file once links are followed; opening never blocks. */
-QL_HIDDEN int ql_is_regular_file(const char* path, const char** reason);
+/* The first bytes (at most size) of a regular file, links followed; opening never blocks. 0 and a
+ * reason when it is something else or unreadable. */
+QL_HIDDEN int ql_read_prefix(const char* path, unsigned char* buf, size_t size, size_t* length,
+                             const char** reason);
 
 /* The log line "<prefix><detail>" through the instance's host, when it has one. */
 QL_HIDDEN void ql_log(const void* thisInterface, const char* prefix, const char* detail);

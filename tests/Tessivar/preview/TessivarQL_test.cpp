@@ -524,6 +524,7 @@ TEST_F(TessivarQLTest, RefusedStoresLogAndStayUntouched)
     changed(
         "attribute of another type",
         "UPDATE _store_attributes SET type='binary' WHERE entity='JournalEntry' AND attribute='win_name'");
+    changed("write-ahead mode", "PRAGMA journal_mode=WAL");
     changed("attribute missing",
             "DELETE FROM _store_attributes WHERE entity='JournalEntry' AND attribute='end_date'");
     // A writer that died mid-save leaves a hot journal: a read-only opener may not roll it back.
