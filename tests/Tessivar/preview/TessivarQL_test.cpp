@@ -443,12 +443,26 @@ TEST_F(TessivarQLTest, TableOfAStoreNewestFirst)
                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1000) "
                   "INSERT INTO JournalEntry (_pk, app_name, win_name, end_date) "
                   "SELECT i, 'App', 'W' || ((i * 7919) % 1000), 1700000000 + ((i * 7919) % 1000) FROM n;"));
+    const FileState before = FileState::of(big);
     const QStringList rows = rowsOf(run(big, kJournal).data);
+    EXPECT_TRUE(FileState::of(big) == before);
     ASSERT_EQ(rows.size(), 1000);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(rows.at(i), QStringLiteral("App|W%1").arg(999 - i));
     const QStringList first = rowsOf(run(big, kJournal, 64).data);
     EXPECT_EQ(first, rows.mid(0, 64));
+}
+
+TEST_F(TessivarQLTest, TableCellsThatAreNoValidTextStayEmptyOrAreMended)
+{
+    const QString store =
+        copyOf(kFixtures + QStringLiteral("/Journal.tessivar"), QStringLiteral("C.tessivar"));
+    ASSERT_TRUE(exec(store, "UPDATE JournalEntry SET app_name=X'4142' WHERE _pk=1;"
+                            "UPDATE JournalEntry SET win_name=X'3C62' WHERE _pk=2;"
+                            "UPDATE JournalEntry SET app_name=CAST(X'61FF62E282' AS TEXT) WHERE _pk=3;"));
+    EXPECT_EQ(rowsOf(run(store, kJournal).data),
+              (QStringList{QStringLiteral("Firefox|"), QStringLiteral("a\uFFFDb\uFFFD|untitled.txt"),
+                           QStringLiteral("|make test")}));
 }
 
 TEST_F(TessivarQLTest, TableEqualsTheJournalsOwnPreviewReversed)
