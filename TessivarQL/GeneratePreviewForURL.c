@@ -9,28 +9,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-PREVIEW_GENERATOR_EXPORT void GeneratePreviewVovuzOrad(void* thisInterface, PreviewGeneratorRequest* request,
-                                                       const char* path);
-PREVIEW_GENERATOR_EXPORT void GeneratePreviewJournal(void* thisInterface, PreviewGeneratorRequest* request,
-                                                     const char* path,
-                                                     const PreviewGeneratorOptions* options);
-PREVIEW_GENERATOR_EXPORT void GeneratePreviewJournalLive(void* thisInterface,
-                                                         PreviewGeneratorRequest* request, const char* path,
-                                                         const PreviewGeneratorOptions* options);
-PREVIEW_GENERATOR_EXPORT void
-GeneratePreviewJournalCached(void* thisInterface, PreviewGeneratorRequest* request, const char* path);
-PREVIEW_GENERATOR_EXPORT int32_t GenerateThumbnailForURL(void* thisInterface,
-                                                         PreviewGeneratorRequest* request, const char* path,
-                                                         const char* contentType,
-                                                         const PreviewGeneratorOptions* options,
-                                                         int32_t maxWidth, int32_t maxHeight);
-PREVIEW_GENERATOR_EXPORT void CancelThumbnailGeneration(void* thisInterface,
-                                                        PreviewGeneratorRequest* request);
-PREVIEW_GENERATOR_EXPORT int32_t GeneratePreviewForURL(void* thisInterface, PreviewGeneratorRequest* request,
-                                                       const char* path, const char* contentType,
-                                                       const PreviewGeneratorOptions* options);
-PREVIEW_GENERATOR_EXPORT void CancelPreviewGeneration(void* thisInterface, PreviewGeneratorRequest* request);
-
 static const char kJournalType[] = "com.pelvaro.tessivar.journal";
 static const char kEventType[] = "com.pelvaro.tessivar.event";
 static const char kRecordFolder[] = "/JournalEntry/_records";

@@ -5,28 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-PREVIEW_GENERATOR_EXPORT int32_t QuickLookGeneratorQueryInterface(void* thisInstance,
-                                                                  PreviewGeneratorUUID interfaceID,
-                                                                  void** out);
-PREVIEW_GENERATOR_EXPORT uint32_t QuickLookGeneratorPluginAddRef(void* thisInstance);
-PREVIEW_GENERATOR_EXPORT uint32_t QuickLookGeneratorPluginRelease(void* thisInstance);
-PREVIEW_GENERATOR_EXPORT int32_t GenerateThumbnailForURL(void* thisInterface,
-                                                         PreviewGeneratorRequest* request, const char* path,
-                                                         const char* contentType,
-                                                         const PreviewGeneratorOptions* options,
-                                                         int32_t maxWidth, int32_t maxHeight);
-PREVIEW_GENERATOR_EXPORT void CancelThumbnailGeneration(void* thisInterface,
-                                                        PreviewGeneratorRequest* request);
-PREVIEW_GENERATOR_EXPORT int32_t GeneratePreviewForURL(void* thisInterface, PreviewGeneratorRequest* request,
-                                                       const char* path, const char* contentType,
-                                                       const PreviewGeneratorOptions* options);
-PREVIEW_GENERATOR_EXPORT void CancelPreviewGeneration(void* thisInterface, PreviewGeneratorRequest* request);
-PREVIEW_GENERATOR_EXPORT QLPluginInstance*
-AllocQuickLookGeneratorPluginType(PreviewGeneratorUUID factoryID, const PreviewGeneratorHost* host);
-PREVIEW_GENERATOR_EXPORT void DeallocQuickLookGeneratorPluginType(QLPluginInstance* instance);
-PREVIEW_GENERATOR_EXPORT void* QuickLookGeneratorPluginFactory(const PreviewGeneratorHost* allocator,
-                                                               PreviewGeneratorUUID typeID);
-
 /* 798BDB90-F285-4100-9B08-975C7C3CD29A, the id the registration names. */
 static const PreviewGeneratorUUID kFactoryID = {
     {0x79, 0x8B, 0xDB, 0x90, 0xF2, 0x85, 0x41, 0x00, 0x9B, 0x08, 0x97, 0x5C, 0x7C, 0x3C, 0xD2, 0x9A}};

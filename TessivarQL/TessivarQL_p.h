@@ -20,6 +20,39 @@ typedef struct QLPluginInstance
     _Atomic uint32_t refCount;
 } QLPluginInstance;
 
+/* The exported entry points. */
+PREVIEW_GENERATOR_EXPORT int32_t QuickLookGeneratorQueryInterface(void* thisInstance,
+                                                                  PreviewGeneratorUUID interfaceID,
+                                                                  void** out);
+PREVIEW_GENERATOR_EXPORT uint32_t QuickLookGeneratorPluginAddRef(void* thisInstance);
+PREVIEW_GENERATOR_EXPORT uint32_t QuickLookGeneratorPluginRelease(void* thisInstance);
+PREVIEW_GENERATOR_EXPORT int32_t GenerateThumbnailForURL(void* thisInterface,
+                                                         PreviewGeneratorRequest* request, const char* path,
+                                                         const char* contentType,
+                                                         const PreviewGeneratorOptions* options,
+                                                         int32_t maxWidth, int32_t maxHeight);
+PREVIEW_GENERATOR_EXPORT void CancelThumbnailGeneration(void* thisInterface,
+                                                        PreviewGeneratorRequest* request);
+PREVIEW_GENERATOR_EXPORT int32_t GeneratePreviewForURL(void* thisInterface, PreviewGeneratorRequest* request,
+                                                       const char* path, const char* contentType,
+                                                       const PreviewGeneratorOptions* options);
+PREVIEW_GENERATOR_EXPORT void CancelPreviewGeneration(void* thisInterface, PreviewGeneratorRequest* request);
+PREVIEW_GENERATOR_EXPORT QLPluginInstance*
+AllocQuickLookGeneratorPluginType(PreviewGeneratorUUID factoryID, const PreviewGeneratorHost* host);
+PREVIEW_GENERATOR_EXPORT void DeallocQuickLookGeneratorPluginType(QLPluginInstance* instance);
+PREVIEW_GENERATOR_EXPORT void* QuickLookGeneratorPluginFactory(const PreviewGeneratorHost* allocator,
+                                                               PreviewGeneratorUUID typeID);
+PREVIEW_GENERATOR_EXPORT void GeneratePreviewVovuzOrad(void* thisInterface, PreviewGeneratorRequest* request,
+                                                       const char* path);
+PREVIEW_GENERATOR_EXPORT void GeneratePreviewJournal(void* thisInterface, PreviewGeneratorRequest* request,
+                                                     const char* path,
+                                                     const PreviewGeneratorOptions* options);
+PREVIEW_GENERATOR_EXPORT void GeneratePreviewJournalLive(void* thisInterface,
+                                                         PreviewGeneratorRequest* request, const char* path,
+                                                         const PreviewGeneratorOptions* options);
+PREVIEW_GENERATOR_EXPORT void
+GeneratePreviewJournalCached(void* thisInterface, PreviewGeneratorRequest* request, const char* path);
+
 /* A growable byte buffer; ok turns false when memory ran out, and every append after that does
  * nothing. */
 typedef struct QLBuffer

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <functional>
+
 namespace {
 Q_LOGGING_CATEGORY(lcIpc, "platform.ipc", QtInfoMsg)
 
@@ -99,6 +101,28 @@ QString withProgram(const QString& fileText, const QString& program)
     }
     return lines.join(u'\n');
 }
+// Writes the bundle resource (its text through `transform`, when given) to target unless a file
+// is there already, then runs the cache updater on the folder, when one is named.
+bool installResourceIfMissing(const QString& target, const QString& resource,
+                              const std::function<QString(const QString&)>& transform, const QString& updater,
+                              const QString& updaterFolder, QString* error)
+{
+    if (QFileInfo::exists(target))
+        return true;
+    const QString source = platform::Bundle::main().resourcePath() + u'/' + resource;
+    const QString text = readText(source);
+    if (text.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(source);
+        return false;
+    }
+    if (!writeText(target, transform ? transform(text) : text, error))
+        return false;
+    if (!updater.isEmpty())
+        runUpdater(updater, updaterFolder);
+    qCInfo(lcIpc) << "installed" << target;
+    return true;
+}
 } // namespace
 
 namespace platform::ipc {
@@ -154,23 +178,12 @@ QString userDesktopFilePath()
 
 bool installDesktopFileIfMissing(const QString& program, QString* error)
 {
-    const QString target = userDesktopFilePath();
-    if (QFileInfo::exists(target))
-        return true;
-    const QString source = QString(Bundle::main().resourcePath() + QStringLiteral("/applications/") +
-                                   ApplicationService::desktopFileName());
-    const QString text = readText(source);
-    if (text.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("cannot read %1").arg(source);
-        return false;
-    }
-    if (!writeText(target, withProgram(text, program), error))
-        return false;
     // Launchers find the handler of a URL scheme through the folder's cache.
-    runUpdater(QStringLiteral("update-desktop-database"), QFileInfo(target).absolutePath());
-    qCInfo(lcIpc) << "installed" << target;
-    return true;
+    const QString target = userDesktopFilePath();
+    return installResourceIfMissing(
+        target, QStringLiteral("applications/") + ApplicationService::desktopFileName(),
+        [&](const QString& text) { return withProgram(text, program); },
+        QStringLiteral("update-desktop-database"), QFileInfo(target).absolutePath(), error);
 }
 
 QString userThumbnailerPath()
@@ -181,21 +194,9 @@ QString userThumbnailerPath()
 
 bool installThumbnailerIfMissing(const QString& previewProgram, QString* error)
 {
-    const QString target = userThumbnailerPath();
-    if (QFileInfo::exists(target))
-        return true;
-    const QString source =
-        Bundle::main().resourcePath() + QStringLiteral("/thumbnailers/") + kThumbnailerName;
-    const QString text = readText(source);
-    if (text.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("cannot read %1").arg(source);
-        return false;
-    }
-    if (!writeText(target, withProgram(text, previewProgram), error))
-        return false;
-    qCInfo(lcIpc) << "installed" << target;
-    return true;
+    return installResourceIfMissing(
+        userThumbnailerPath(), QStringLiteral("thumbnailers/") + kThumbnailerName,
+        [&](const QString& text) { return withProgram(text, previewProgram); }, QString(), QString(), error);
 }
 
 QString userMimePackagePath()
@@ -206,23 +207,11 @@ QString userMimePackagePath()
 
 bool installMimePackageIfMissing(QString* error)
 {
-    const QString target = userMimePackagePath();
-    if (QFileInfo::exists(target))
-        return true;
-    const QString source = Bundle::main().resourcePath() + QStringLiteral("/mime/tessivar.xml");
-    const QString text = readText(source);
-    if (text.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("cannot read %1").arg(source);
-        return false;
-    }
-    if (!writeText(target, text, error))
-        return false;
     // File managers read the compiled database, not the packages.
-    runUpdater(QStringLiteral("update-mime-database"),
-               QFileInfo(target).absolutePath() + QStringLiteral("/.."));
-    qCInfo(lcIpc) << "installed" << target;
-    return true;
+    const QString target = userMimePackagePath();
+    return installResourceIfMissing(target, QStringLiteral("mime/tessivar.xml"), {},
+                                    QStringLiteral("update-mime-database"),
+                                    QFileInfo(target).absolutePath() + QStringLiteral("/.."), error);
 }
 
 QString autostartFilePath()

@@ -125,6 +125,15 @@ static void fuzzPreview(const char* path, const char* contentType, FuzzAnswer* a
     free(answer->data);
 }
 
+/* A fresh folder of the run under TMPDIR, into out. */
+static void fuzzFolder(const char* name, char* out, size_t size)
+{
+    const char* tmp = getenv("TMPDIR");
+    snprintf(out, size, "%s/%s-XXXXXX", tmp && *tmp ? tmp : "/tmp", name);
+    if (!mkdtemp(out))
+        abort();
+}
+
 static int fuzzWrite(const char* path, const void* data, size_t size)
 {
     FILE* f = fopen(path, "wb");

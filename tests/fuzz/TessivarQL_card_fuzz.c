@@ -8,11 +8,8 @@ static char gRecord[4096];
 int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     (void)argc, (void)argv;
-    const char* tmp = getenv("TMPDIR");
     char base[4096];
-    snprintf(base, sizeof base, "%s/tessivar-card-fuzz-XXXXXX", tmp && *tmp ? tmp : "/tmp");
-    if (!mkdtemp(base))
-        abort();
+    fuzzFolder("tessivar-card-fuzz", base, sizeof base);
     char folder[4096];
     snprintf(folder, sizeof folder, "%s/JournalEntry", base);
     mkdir(folder, 0700);

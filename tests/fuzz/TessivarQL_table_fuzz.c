@@ -7,11 +7,8 @@ static char gJournal[4200];
 int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     (void)argc, (void)argv;
-    const char* tmp = getenv("TMPDIR");
     char base[4096];
-    snprintf(base, sizeof base, "%s/tessivar-table-fuzz-XXXXXX", tmp && *tmp ? tmp : "/tmp");
-    if (!mkdtemp(base))
-        abort();
+    fuzzFolder("tessivar-table-fuzz", base, sizeof base);
     snprintf(gStore, sizeof gStore, "%s/J.tessivar", base);
     snprintf(gJournal, sizeof gJournal, "%s-journal", gStore);
     return 0;
