@@ -342,16 +342,22 @@ void GeneratePreviewJournalLive(void* thisInterface, PreviewGeneratorRequest* re
         ql_log(thisInterface, kStoreLog, error.text[0] ? error.text : "no store");
         return;
     }
+    /* Without a limit the statement has none: an ORDER BY with LIMIT -1 takes SQLite's slower
+     * bounded sorter. */
+    const int limited = options && options->rowsAtMost;
     sqlite3_stmt* stmt = NULL;
     if (sqlite3_prepare_v2(db,
-                           "SELECT \"app_name\",\"win_name\" FROM \"JournalEntry\" "
-                           "ORDER BY \"end_date\" DESC LIMIT ?1",
+                           limited ? "SELECT \"app_name\",\"win_name\" FROM \"JournalEntry\" "
+                                     "ORDER BY \"end_date\" DESC LIMIT ?1"
+                                   : "SELECT \"app_name\",\"win_name\" FROM \"JournalEntry\" "
+                                     "ORDER BY \"end_date\" DESC",
                            -1, &stmt, NULL) != SQLITE_OK) {
         ql_log(thisInterface, kStoreLog, sqlite3_errmsg(db));
         sqlite3_close(db);
         return;
     }
-    sqlite3_bind_int64(stmt, 1, options && options->rowsAtMost ? (sqlite3_int64)options->rowsAtMost : -1);
+    if (limited)
+        sqlite3_bind_int64(stmt, 1, (sqlite3_int64)options->rowsAtMost);
 
     QLBuffer html;
     ql_buffer_init(&html);
