@@ -20,5 +20,10 @@ hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]platform/' "$
 if [ -n "$hits" ]; then
   echo "layer TessivarQL includes more of platform than the generator contract:"; echo "$hits"; status=1
 fi
+# The generator contract stands alone: plain C, no header of ours.
+hits=$(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$root/platform/preview/PreviewGeneratorABI.h" 2>/dev/null)
+if [ -n "$hits" ]; then
+  echo "the generator contract includes a header of ours:"; echo "$hits"; status=1
+fi
 [ $status -eq 0 ] && echo "layering: ok"
 exit $status
