@@ -95,13 +95,23 @@ static void fuzzCheck(const FuzzAnswer* answer)
         strncmp(answer->data, "<html>", 6) != 0 || answer->size < 14 ||
         strcmp(answer->data + answer->size - 14, "</body></html>") != 0 || strstr(answer->data + 6, "<html>"))
         abort();
-    for (const char* href = strstr(answer->data, "href=\""); href; href = strstr(href + 1, "href=\"")) {
+    /* Each link target as a browser reads its scheme: leading blanks and controls dropped, tabs and
+     * line breaks dropped anywhere, the scheme ending at the first colon. */
+    const char* end = answer->data + answer->size;
+    for (const char* href = answer->data; (href = memmem(href, (size_t)(end - href), "href=\"", 6)); ++href) {
+        const char* p = href + 6;
+        const char* close = memchr(p, '"', (size_t)(end - p));
+        if (!close)
+            abort();
+        while (p < close && (unsigned char)*p <= 0x20)
+            ++p;
         char scheme[16] = {0};
         size_t n = 0;
-        for (const char* p = href + 6; *p && *p != '"' && *p != ':' && n < sizeof scheme - 1; ++p)
-            if ((unsigned char)*p > 0x20)
+        for (; p < close && *p != ':'; ++p)
+            if (*p != '\t' && *p != '\n' && *p != '\r' && n < sizeof scheme - 1)
                 scheme[n++] = (char)tolower((unsigned char)*p);
-        if (!strcmp(scheme, "javascript") || !strcmp(scheme, "vbscript") || !strcmp(scheme, "data"))
+        if (p < close &&
+            (!strcmp(scheme, "javascript") || !strcmp(scheme, "vbscript") || !strcmp(scheme, "data")))
             abort();
     }
 }
