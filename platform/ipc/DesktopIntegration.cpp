@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <functional>
+
 namespace {
 Q_LOGGING_CATEGORY(lcIpc, "platform.ipc", QtInfoMsg)
 
@@ -63,12 +65,33 @@ bool writeText(const QString& path, const QString& text, QString* error)
     return platform::writeFileAtomically(path, text.toUtf8(), error);
 }
 
-// The Exec lines of our own template begin with a bare program name; it is replaced, the arguments
-// after it stay.
+const QString kThumbnailerName = QStringLiteral("com.pelvaro.Tessivar.thumbnailer");
+const QString kMimePackageName = QStringLiteral("com.pelvaro.Tessivar.xml");
+
+// Runs a cache updater of the desktop on the folder, when it is installed.
+void runUpdater(const QString& name, const QString& folder)
+{
+    const QString updater = QStandardPaths::findExecutable(name);
+    if (updater.isEmpty())
+        return;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(updater, {QDir::cleanPath(folder)});
+    if (!process.waitForFinished(10000))
+        process.kill();
+}
+
+// The Exec lines of our own templates begin with a bare program name; it is replaced, the arguments
+// after it stay. A TryExec line names the program alone.
 QString withProgram(const QString& fileText, const QString& program)
 {
     QStringList lines = fileText.split(u'\n');
     for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("TryExec="))) {
+            line = QString(QStringLiteral("TryExec=") + escapeStringValue(program));
+            continue;
+        }
         if (!line.startsWith(QLatin1String("Exec=")))
             continue;
         const QString value = line.mid(5).trimmed();
@@ -77,6 +100,28 @@ QString withProgram(const QString& fileText, const QString& program)
         line = QString(QStringLiteral("Exec=") + platform::ipc::desktopExecArgument(program) + rest);
     }
     return lines.join(u'\n');
+}
+// Writes the bundle resource (its text through `transform`, when given) to target unless a file
+// is there already, then runs the cache updater on the folder, when one is named.
+bool installResourceIfMissing(const QString& target, const QString& resource,
+                              const std::function<QString(const QString&)>& transform, const QString& updater,
+                              const QString& updaterFolder, QString* error)
+{
+    if (QFileInfo::exists(target))
+        return true;
+    const QString source = platform::Bundle::main().resourcePath() + u'/' + resource;
+    const QString text = readText(source);
+    if (text.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(source);
+        return false;
+    }
+    if (!writeText(target, transform ? transform(text) : text, error))
+        return false;
+    if (!updater.isEmpty())
+        runUpdater(updater, updaterFolder);
+    qCInfo(lcIpc) << "installed" << target;
+    return true;
 }
 } // namespace
 
@@ -133,31 +178,40 @@ QString userDesktopFilePath()
 
 bool installDesktopFileIfMissing(const QString& program, QString* error)
 {
-    const QString target = userDesktopFilePath();
-    if (QFileInfo::exists(target))
-        return true;
-    const QString source = QString(Bundle::main().resourcePath() + QStringLiteral("/applications/") +
-                                   ApplicationService::desktopFileName());
-    const QString text = readText(source);
-    if (text.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("cannot read %1").arg(source);
-        return false;
-    }
-    if (!writeText(target, withProgram(text, program), error))
-        return false;
     // Launchers find the handler of a URL scheme through the folder's cache.
-    const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (!updater.isEmpty()) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(updater, {QFileInfo(target).absolutePath()});
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-    qCInfo(lcIpc) << "installed" << target;
-    return true;
+    const QString target = userDesktopFilePath();
+    return installResourceIfMissing(
+        target, QStringLiteral("applications/") + ApplicationService::desktopFileName(),
+        [&](const QString& text) { return withProgram(text, program); },
+        QStringLiteral("update-desktop-database"), QFileInfo(target).absolutePath(), error);
+}
+
+QString userThumbnailerPath()
+{
+    return QString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/thumbnailers/") + kThumbnailerName);
+}
+
+bool installThumbnailerIfMissing(const QString& previewProgram, QString* error)
+{
+    return installResourceIfMissing(
+        userThumbnailerPath(), QStringLiteral("thumbnailers/") + kThumbnailerName,
+        [&](const QString& text) { return withProgram(text, previewProgram); }, QString(), QString(), error);
+}
+
+QString userMimePackagePath()
+{
+    return QString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/mime/packages/") + kMimePackageName);
+}
+
+bool installMimePackageIfMissing(QString* error)
+{
+    // File managers read the compiled database, not the packages.
+    const QString target = userMimePackagePath();
+    return installResourceIfMissing(target, QStringLiteral("mime/tessivar.xml"), {},
+                                    QStringLiteral("update-mime-database"),
+                                    QFileInfo(target).absolutePath() + QStringLiteral("/.."), error);
 }
 
 QString autostartFilePath()
