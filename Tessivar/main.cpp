@@ -45,6 +45,11 @@ std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate)
     QObject::connect(submenu->addAction(QStringLiteral("Journals")), &QAction::triggered, &delegate,
                      [&delegate] { delegate.showIndexWindow(); });
     submenu->addSeparator();
+    QObject::connect(submenu->addAction(QStringLiteral("Install Plug-in…")), &QAction::triggered, &delegate,
+                     [&delegate] { delegate.installPlugin(); });
+    QObject::connect(submenu->addAction(QStringLiteral("Open Plug-in Folder")), &QAction::triggered, &delegate,
+                     [&delegate] { delegate.openPluginFolder(); });
+    submenu->addSeparator();
     QObject::connect(submenu->addAction(QStringLiteral("Quit Tessivar")), &QAction::triggered, &delegate,
                      [&delegate] { delegate.terminate(); });
     item->setMenu(submenu);

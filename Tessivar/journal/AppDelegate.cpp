@@ -1,5 +1,7 @@
 #include "Tessivar/journal/AppDelegate.h"
 
+#include "Stroven/services/MYPluginInstaller.h"
+
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/MYContextDictionary.h"
@@ -86,6 +88,9 @@ void setGlobalValue(const QString& key, const QVariant& value)
 AppDelegate::AppDelegate(platform::ipc::ApplicationService& service, JournalDocuments* documents, QObject* parent)
     : MYApplicationDelegate(service, parent), m_documents(documents)
 {
+    pluginInstaller = new stroven::MYPluginInstaller(this);
+    pluginInstaller->setPluginExtension(QStringLiteral("tessiplugin"));
+    pluginInstaller->awakeFromNib();
     m_statusImageName = QStringLiteral("non-recording");
 }
 
@@ -333,6 +338,11 @@ bool AppDelegate::openDocumentWithContentsOfURLDisplay(const QUrl& url, bool dis
 
 bool AppDelegate::applicationOpenFile(const QString& path)
 {
+    if (QFileInfo(path).suffix() == QLatin1String("tessiplugin")) {
+        if (pluginInstaller)
+            pluginInstaller->installPluginFile(path);
+        return true;
+    }
     if (QFileInfo(path).suffix().compare(QLatin1String("tessivar"), Qt::CaseInsensitive) != 0)
         return false;
     QString error;
@@ -606,6 +616,18 @@ void AppDelegate::showSearchWindow(QObject* sender)
 void AppDelegate::showIndexWindow(QObject* sender)
 {
     (void)forward(indexDocument, "master index", "showWindows", {QVariant::fromValue(sender)});
+}
+
+void AppDelegate::installPlugin(QObject* sender)
+{
+    if (pluginInstaller)
+        pluginInstaller->choosePlugin(sender);
+}
+
+void AppDelegate::openPluginFolder(QObject* sender)
+{
+    if (pluginInstaller)
+        pluginInstaller->openPluginDirectory(sender);
 }
 
 } // namespace tessivar

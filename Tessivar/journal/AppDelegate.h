@@ -16,6 +16,10 @@ namespace platform {
 class ObjectContext;
 }
 
+namespace stroven {
+class MYPluginInstaller;
+}
+
 namespace tessivar {
 
 class UpdateChecker;
@@ -91,6 +95,9 @@ public:
     Q_INVOKABLE void hideJournalInspector(QObject* sender = nullptr);
     Q_INVOKABLE void showSearchWindow(QObject* sender = nullptr);
     Q_INVOKABLE void showIndexWindow(QObject* sender = nullptr);
+    // The plug-in installer's two commands: pick an archive and install it; show the plug-in folder.
+    Q_INVOKABLE void installPlugin(QObject* sender = nullptr);
+    Q_INVOKABLE void openPluginFolder(QObject* sender = nullptr);
 
     // Outlets.
     QPointer<QObject> recordController;
@@ -100,6 +107,8 @@ public:
     QPointer<QObject> entryCreator;
     QPointer<QObject> indexDocument;
     QPointer<QObject> eventSearchController;
+    // Installs ".tessiplugin" archives into ${APP_SUPPORT_PLUGINS}; made with the delegate.
+    QPointer<stroven::MYPluginInstaller> pluginInstaller;
 
 signals:
     void currentJournalChanged();
