@@ -74,12 +74,19 @@ QVariant toVariant(plist_t node, int depth)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        list.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) {
-            QVariant e = toVariant(plist_array_get_item(node, i), depth + 1);
+        list.reserve(plist_array_get_size(node));
+        // By iterator: a parsed array finds its n-th item by walking from the first.
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            QVariant e = toVariant(item, depth + 1);
             list.append(e.isValid() ? e : nullObject());
         }
+        free(it);
         return list;
     }
     case PLIST_DICT: {
