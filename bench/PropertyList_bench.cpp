@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace {
 
 // From /proc/self/status, in bytes; -1 when unknown.
@@ -25,9 +27,11 @@ qint64 statusBytes(const char* field)
     return -1;
 }
 
-// The peak resident size starts again from the current one.
+// The peak resident size starts again from the current one, with the heap's free pages given back so
+// that what the reader takes shows.
 void resetPeak()
 {
+    ::malloc_trim(0);
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
@@ -48,7 +52,9 @@ void BM_HostileList(benchmark::State& state)
     const tessivar::test::HostileList c = tessivar::test::hostilePropertyLists().at(state.range(0));
     measure(state, c.name, [&] { return platform::plist::fromData(c.data); });
 }
-BENCHMARK(BM_HostileList)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileList)
+    ->DenseRange(0, int(tessivar::test::hostilePropertyLists().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HundredMegabyteFile(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 
+#include <cctype>
 #include <vector>
 
 namespace platform::plist::detail {
@@ -18,6 +19,11 @@ QString tooDeep()
 QString tooMany()
 {
     return QStringLiteral("property list holds more than %1 values").arg(kMaxNodes);
+}
+
+QString nulInString()
+{
+    return QStringLiteral("property list with a NUL character in a string");
 }
 
 class BinaryScan
@@ -57,35 +63,52 @@ private:
         return v;
     }
 
+    struct Object
+    {
+        quint64 refs = 0;   // references a container holds
+        quint64 refsAt = 0; // where they are
+        quint64 bytes = 0;  // what a leaf's value takes
+    };
+
     // Depth first with a stack of our own; each reference is counted when it is met, so the stack
-    // never holds more than the node limit.
+    // never holds more than the node limit. Each object is measured once, however often it is named.
     std::optional<QString> walk(quint64 top)
     {
-        std::vector<bool> seenContainer(m_count, false);
+        std::vector<bool> seen(m_count, false);
+        std::vector<quint64> leafBytes(m_count, 0);
         std::vector<std::pair<quint64, int>> stack{{top, 1}};
         qint64 nodes = 1;
+        quint64 expanded = 0;
         while (!stack.empty()) {
             const auto [object, depth] = stack.back();
             stack.pop_back();
-            const quint64 start = number(m_table + qsizetype(object) * m_offsetSize, m_offsetSize);
-            quint64 refs = 0;
-            quint64 refsAt = 0;
-            if (!measure(start, &refs, &refsAt))
-                return damaged();
-            if (refs == 0)
+            if (seen[object]) {
+                // Shared strings and numbers are what writers make, but the parser copies each
+                // use; a shared or circular container is how a few bytes grow into gigabytes.
+                if (leafBytes[object] == 0 && isContainer(object))
+                    return QStringLiteral("binary property list whose containers are shared or circular");
+                expanded += leafBytes[object];
+                if (expanded > quint64(kMaxBytes))
+                    return tooLarge();
                 continue;
-            // Shared strings and numbers are what writers make; a shared or circular container is how
-            // a few bytes grow into gigabytes.
-            if (seenContainer[object])
-                return QStringLiteral("binary property list whose containers are shared or circular");
-            seenContainer[object] = true;
+            }
+            seen[object] = true;
+            Object o;
+            if (const std::optional<QString> why = measure(offsetOf(object), &o))
+                return why;
+            leafBytes[object] = o.bytes;
+            expanded += o.bytes;
+            if (expanded > quint64(kMaxBytes))
+                return tooLarge();
+            if (o.refs == 0)
+                continue;
             if (depth >= kMaxDepth)
                 return tooDeep();
-            nodes += qint64(refs);
+            nodes += qint64(o.refs);
             if (nodes > kMaxNodes)
                 return tooMany();
-            for (quint64 i = 0; i < refs; ++i) {
-                const quint64 child = number(qsizetype(refsAt + i * m_refSize), m_refSize);
+            for (quint64 i = 0; i < o.refs; ++i) {
+                const quint64 child = number(qsizetype(o.refsAt + i * m_refSize), m_refSize);
                 if (child >= m_count)
                     return damaged();
                 stack.emplace_back(child, depth + 1);
@@ -94,12 +117,31 @@ private:
         return std::nullopt;
     }
 
-    // Checks that the object at `start` lies within the object area; a container answers how many
-    // references it holds and where they are.
-    bool measure(quint64 start, quint64* refs, quint64* refsAt) const
+    quint64 offsetOf(quint64 object) const
+    {
+        return number(m_table + qsizetype(object) * m_offsetSize, m_offsetSize);
+    }
+
+    bool isContainer(quint64 object) const
+    {
+        const quint64 start = offsetOf(object);
+        const int kind = uchar(m_data[qsizetype(start)]) >> 4;
+        return kind == 0xA || kind == 0xC || kind == 0xD;
+    }
+
+    static QString tooLarge()
+    {
+        return QStringLiteral("binary property list whose values, once every reference is followed, "
+                              "take more than %1 bytes")
+            .arg(kMaxBytes);
+    }
+
+    // Checks that the object at `start` lies within the object area and that a string holds no NUL,
+    // which the parser's readers stop on.
+    std::optional<QString> measure(quint64 start, Object* o) const
     {
         if (start < 8 || start >= m_end)
-            return false;
+            return damaged();
         const uchar marker = uchar(m_data[qsizetype(start)]);
         const int kind = marker >> 4;
         const int low = marker & 0x0f;
@@ -107,11 +149,11 @@ private:
         quint64 length = 0;
         switch (kind) {
         case 0x0:
-            return true;
+            return std::nullopt;
         case 0x1:
         case 0x2:
             if (low > 4)
-                return false;
+                return damaged();
             length = quint64(1) << low;
             break;
         case 0x3:
@@ -129,23 +171,34 @@ private:
         case 0xD: {
             quint64 n = quint64(low);
             if (low == 0x0f && !extendedCount(&at, &n))
-                return false;
+                return damaged();
             const quint64 unit = kind == 0x6   ? 2
                                  : kind >= 0xA ? quint64(m_refSize) * (kind == 0xD ? 2 : 1)
                                                : 1;
             if (n > (m_end - at) / unit)
-                return false;
+                return damaged();
             length = n * unit;
             if (kind >= 0xA) {
-                *refs = n * (kind == 0xD ? 2 : 1);
-                *refsAt = at;
+                o->refs = n * (kind == 0xD ? 2 : 1);
+                o->refsAt = at;
             }
             break;
         }
         default:
-            return false;
+            return damaged();
         }
-        return length <= m_end - at;
+        if (length > m_end - at)
+            return damaged();
+        if (kind < 0xA)
+            o->bytes = length;
+        const QByteArrayView payload(m_data.constData() + at, qsizetype(length));
+        if ((kind == 0x5 || kind == 0x7) && payload.contains('\0'))
+            return nulInString();
+        if (kind == 0x6)
+            for (qsizetype i = 0; i + 1 < payload.size(); i += 2)
+                if (payload[i] == 0 && payload[i + 1] == 0)
+                    return nulInString();
+        return std::nullopt;
     }
 
     // A count of 15 or more follows the marker as an integer object.
@@ -172,12 +225,37 @@ private:
     quint64 m_count = 0;
 };
 
+// "&#0;", "&#x00;" and the like.
+bool hasNulReference(QByteArrayView text)
+{
+    for (qsizetype at = text.indexOf("&#"); at >= 0; at = text.indexOf("&#", at + 2)) {
+        qsizetype i = at + 2;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex)
+            ++i;
+        bool zero = true;
+        bool digits = false;
+        for (; i < text.size() && text[i] != ';'; ++i) {
+            const char c = text[i];
+            if (!(std::isdigit(uchar(c)) || (hex && std::isxdigit(uchar(c)))))
+                break;
+            digits = true;
+            zero = zero && c == '0';
+        }
+        if (digits && zero && i < text.size() && text[i] == ';')
+            return true;
+    }
+    return false;
+}
+
 // Elements are counted and their nesting measured; text, comments, processing instructions, the
 // document type and CDATA sections are stepped over.
 std::optional<QString> scanXml(const QByteArray& data)
 {
     const QByteArrayView text(data);
     const QString damaged = QStringLiteral("damaged XML property list");
+    if (text.contains('\0') || hasNulReference(text))
+        return nulInString();
     // The <plist> element is one level above the root value.
     const int maxDepth = kMaxDepth + 1;
     int depth = 0;

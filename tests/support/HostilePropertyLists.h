@@ -48,7 +48,12 @@ inline QByteArray arrayObject(const QList<quint64>& refs, int refSize)
 
 inline QByteArray asciiObject(const QByteArray& text)
 {
-    return char(0x50 | text.size()) + text; // shorter than 15
+    QByteArray out(1, char(0x50 | qMin<qsizetype>(text.size(), 15)));
+    if (text.size() >= 15) {
+        out.append(char(0x12));
+        appendBigEndian(out, quint64(text.size()), 4);
+    }
+    return out + text;
 }
 
 // Arrays each naming the next twice: 2^levels values once every reference is followed.
@@ -102,6 +107,11 @@ inline QList<HostileList> hostilePropertyLists()
         {"a million values, XML",
          "<plist version=\"1.0\"><array>" + QByteArray("<true/>").repeated(1000000) + "</array></plist>",
          "values"},
+        {"a 4 KB string named 5000 times",
+         binaryList({arrayObject(QList<quint64>(5000, 1), 1), asciiObject(QByteArray(4096, 'w'))}, 0, 1),
+         "take more"},
+        {"NUL in a binary string", binaryList({asciiObject(QByteArray("a\0b", 3))}, 0, 1), "NUL"},
+        {"NUL in an XML string", "<plist version=\"1.0\"><string>a&#x0000;b</string></plist>", "NUL"},
         {"truncated binary", valid.left(valid.size() / 2), "damaged"},
         {"offsets into the offset table", intoTheTable, "damaged"},
         {"offset table outside the file", tableOutside, "damaged"},
