@@ -3,6 +3,8 @@
 // the given bytes, as another program would, so the program under test reads them through its own
 // clipboard road. Big data goes into the property in a few appended pieces.
 
+#include "platform/desktop/X11TestSupport.h"
+
 #include <QByteArray>
 
 #include <xcb/xcb.h>
@@ -21,15 +23,14 @@ class ClipboardOwner
 public:
     ClipboardOwner(const QByteArray& target, const QByteArray& data) : m_data(data)
     {
-        m_c = xcb_connect(nullptr, nullptr);
-        if (!m_c || xcb_connection_has_error(m_c))
+        if (!m_x.ok())
             return;
-        m_clipboard = atom("CLIPBOARD");
-        m_targets = atom("TARGETS");
-        m_target = atom(target);
+        m_c = m_x.c();
+        m_clipboard = m_x.atom("CLIPBOARD");
+        m_targets = m_x.atom("TARGETS");
+        m_target = m_x.atom(target);
         m_window = xcb_generate_id(m_c);
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, m_x.root(), 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         xcb_set_selection_owner(m_c, m_window, m_clipboard, XCB_CURRENT_TIME);
         xcb_get_selection_owner_reply_t* owner =
@@ -43,8 +44,6 @@ public:
         m_stop = true;
         if (m_thread.joinable())
             m_thread.join();
-        if (m_c)
-            xcb_disconnect(m_c);
     }
     ClipboardOwner(const ClipboardOwner&) = delete;
     ClipboardOwner& operator=(const ClipboardOwner&) = delete;
@@ -53,15 +52,6 @@ public:
     int answered() const { return m_answered; }
 
 private:
-    xcb_atom_t atom(const QByteArray& name)
-    {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, uint16_t(name.size()), name.constData()), nullptr);
-        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(r);
-        return a;
-    }
-
     void serve()
     {
         while (!m_stop) {
@@ -112,6 +102,7 @@ private:
     }
 
     QByteArray m_data;
+    X11TestClient m_x;
     xcb_connection_t* m_c = nullptr;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_clipboard = XCB_ATOM_NONE;
