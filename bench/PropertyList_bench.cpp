@@ -1,6 +1,6 @@
 // Hostile property lists through the one reader: how long each takes to be refused and how much the
 // process grows meanwhile (peak resident size over the resident size before the run), beside a normal
-// list of 100 000 values read in full for scale.
+// list and a dictionary of 100 000 values read in full for scale.
 
 #include "platform/plist/PropertyList.h"
 
@@ -78,6 +78,16 @@ void BM_NormalList(benchmark::State& state)
     measure(state, "100 000 strings, binary", [&] { return platform::plist::fromData(data); });
 }
 BENCHMARK(BM_NormalList)->Unit(benchmark::kMillisecond);
+
+void BM_NormalDictionary(benchmark::State& state)
+{
+    QVariantMap values;
+    for (int i = 0; i < 100000; ++i)
+        values.insert(QStringLiteral("key %1").arg(i), i);
+    const QByteArray data = platform::plist::toData(values, platform::plist::Format::Binary);
+    measure(state, "100 000 keys, binary", [&] { return platform::plist::fromData(data); });
+}
+BENCHMARK(BM_NormalDictionary)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
