@@ -14,6 +14,12 @@ cd "$build"
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   dbus-run-session -- ctest --output-on-failure -j "$jobs" "$@" || status=$?
+cd - >/dev/null
+# Readers of outside files under libFuzzer for a bounded time, where clang is present; not when only
+# some tests were asked for.
+if [ $# -eq 0 ]; then
+  scripts/fuzz || status=1
+fi
 # Root can replace device files by mistake (a temporary file renamed over /dev/full); catch it here.
 if [ ! -c /dev/full ]; then
   echo "test.sh: /dev/full was replaced by a test" >&2

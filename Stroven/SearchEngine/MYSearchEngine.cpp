@@ -162,7 +162,9 @@ void MYSearchEngine::addURLToIndex(const QUrl& url)
         written = m_index->removeDocument(key); // a file without text replaces its earlier version by none
     // Recorded also when a folder gave no text, so it is not tried again until it changes; not when the
     // index could not take the text, so the next add tries again.
-    if (written && row)
+    if (!written)
+        forgetWhatTheIndexLost();
+    else if (row)
         row->setValueForKey(kCdate, mdate);
 }
 
@@ -177,8 +179,10 @@ void MYSearchEngine::addStringToIndexWithURL(const QString& text, const QUrl& ur
     if (!m_index)
         return;
     const QString key = encodeURL(url);
-    if (!m_index->setDocument(key, text))
+    if (!m_index->setDocument(key, text)) {
+        forgetWhatTheIndexLost();
         return;
+    }
     if (platform::ManagedObject* row = indexInfoForURLCreate(key, true))
         row->setValueForKey(kCdate, QDateTime::currentDateTimeUtc());
 }
@@ -190,8 +194,10 @@ void MYSearchEngine::removeURLFromIndex(const QUrl& url)
     const QString key = encodeURL(url);
     // By key even when the bookkeeping has no row, so a document can never outlive its row and keep
     // producing hits.
-    if (!m_index->removeDocument(key))
+    if (!m_index->removeDocument(key)) {
+        forgetWhatTheIndexLost();
         return;
+    }
     if (platform::ManagedObject* row = indexInfoForURLCreate(key, false))
         m_context->deleteObject(row);
 }
@@ -200,9 +206,21 @@ void MYSearchEngine::flush()
 {
     if (!m_index)
         return;
-    if (!m_index->flush())
+    // The bookkeeping is saved only with a committed index: a row saved for a document the index never
+    // got would keep its file out of the index until the file changes.
+    if (!m_index->flush()) {
         qCWarning(lcSearchEngine, "%s", qUtf8Printable(m_index->lastError()));
+        forgetWhatTheIndexLost();
+        return;
+    }
     saveContentIndex();
+}
+
+void MYSearchEngine::forgetWhatTheIndexLost()
+{
+    // While the index still holds its changes they may yet be committed, and the rows with them.
+    if (m_context && !m_index->hasPendingChanges())
+        m_context->rollback();
 }
 
 void MYSearchEngine::close()

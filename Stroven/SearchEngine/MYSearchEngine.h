@@ -49,7 +49,9 @@ public:
     void addStringToIndexWithURL(const QString& text, const QUrl& url);
     // Removes the document and its bookkeeping row; a URL never added changes nothing.
     void removeURLFromIndex(const QUrl& url);
-    // Writes the pending index changes, then the bookkeeping.
+    // Writes the pending index changes, then the bookkeeping. When the index cannot commit, the
+    // bookkeeping is not saved; when the index dropped its changes, so does the bookkeeping, and the
+    // next add indexes those documents again.
     void flush();
     // Flushes and lets go of the index and the bookkeeping; every later operation does nothing.
     void close();
@@ -84,6 +86,9 @@ public:
     MYTextExtractor& extractor() { return m_extractor; }
 
 private:
+    // After a failed index operation: the unsaved rows go when the index has lost its changes.
+    void forgetWhatTheIndexLost();
+
     QString m_indexPath;
     MYTextExtractor m_extractor;
     std::unique_ptr<platform::FullTextIndex> m_index; // null when closed

@@ -4,7 +4,9 @@
 #include "platform/values/Values.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -38,12 +40,23 @@ void UserDefaults::load()
         return;
     QString error;
     const QVariant v = plist::read(m_filePath, &error);
-    if (!isMap(v)) {
-        qCWarning(lcDefaults, "user defaults %s unreadable: %s", qUtf8Printable(m_filePath),
-                  qUtf8Printable(error));
+    if (isMap(v)) {
+        m_persistent = v.toMap();
         return;
     }
-    m_persistent = v.toMap();
+    if (error.isEmpty())
+        error = QStringLiteral("not a dictionary");
+    // Kept for the user instead of being overwritten by the next save; the program goes on with defaults.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString aside = m_filePath + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_filePath + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
+    if (QFile::rename(m_filePath, aside))
+        qCWarning(lcDefaults, "user defaults %s unreadable (%s): moved to %s", qUtf8Printable(m_filePath),
+                  qUtf8Printable(error), qUtf8Printable(aside));
+    else
+        qCWarning(lcDefaults, "user defaults %s unreadable (%s) and could not be moved aside",
+                  qUtf8Printable(m_filePath), qUtf8Printable(error));
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults)

@@ -1,6 +1,7 @@
 #pragma once
 // User defaults: a registration domain (from the bundle's Defaults.plist) below a persistent domain kept
-// as an XML property list in $XDG_CONFIG_HOME/Tessivar/, written atomically.
+// as an XML property list in $XDG_CONFIG_HOME/Tessivar/, written atomically. A file that cannot be read
+// is moved aside ("<file>.damaged-<date>") and logged; the defaults then start empty.
 
 #include <QByteArray>
 #include <QObject>

@@ -177,6 +177,12 @@ public:
         Q_UNUSED(connection);
         if (message.type() != QDBusMessage::MethodCallMessage)
             return false;
+        // The bus's own interfaces are answered at once, whoever asks, before delivery starts.
+        const QString iface = message.interface();
+        if (iface == QLatin1String("org.freedesktop.DBus.Introspectable") ||
+            iface == QLatin1String("org.freedesktop.DBus.Peer") ||
+            iface == QLatin1String("org.freedesktop.DBus.Properties"))
+            return false;
         m_d->receive(message);
         return true;
     }

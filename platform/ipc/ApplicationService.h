@@ -1,7 +1,8 @@
 #pragma once
 // The running instance on the session bus: it owns the bus name, answers our own interface and the
 // desktop's org.freedesktop.Application at one object path, and hands each call to the handler (the
-// application's delegate). Calls from a peer that runs as another Unix user are refused.
+// application's delegate). Calls from a peer that runs as another Unix user are refused. The bus's
+// standard interfaces (Introspectable, Peer, Properties) are answered at once, by Qt.
 //
 // Requests wait in a queue until startDelivery(): the program claims the name early, before its
 // delegate exists, and what arrives meanwhile (a file from the command line, a second start) is

@@ -1,6 +1,7 @@
 #include "platform/plist/PropertyList.h"
 
 #include "platform/files/AtomicWrite.h"
+#include "platform/plist/PropertyListScan_p.h"
 #include "platform/values/Values.h"
 
 #include <QDateTime>
@@ -28,7 +29,7 @@ using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistDeleter>;
 
 QVariant toVariant(plist_t node, int depth)
 {
-    if (!node || depth > 512)
+    if (!node || depth >= detail::kMaxDepth)
         return {};
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -73,12 +74,19 @@ QVariant toVariant(plist_t node, int depth)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        list.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) {
-            QVariant e = toVariant(plist_array_get_item(node, i), depth + 1);
+        list.reserve(plist_array_get_size(node));
+        // By iterator: a parsed array finds its n-th item by walking from the first.
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            QVariant e = toVariant(item, depth + 1);
             list.append(e.isValid() ? e : nullObject());
         }
+        free(it);
         return list;
     }
     case PLIST_DICT: {
@@ -111,7 +119,8 @@ QVariant toVariant(plist_t node, int depth)
 
 plist_t fromVariant(const QVariant& v, QString* error, int depth)
 {
-    if (depth > 512) {
+    // Deeper than the reader takes: such a file could not be read back.
+    if (depth >= detail::kMaxDepth) {
         if (error)
             *error = QStringLiteral("property list nested too deeply");
         return nullptr;
@@ -186,6 +195,11 @@ QVariant fromData(const QByteArray& data, QString* error)
             *error = QStringLiteral("empty property list");
         return {};
     }
+    if (const std::optional<QString> why = detail::refusal(data)) {
+        if (error)
+            *error = *why;
+        return {};
+    }
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);
     PlistPtr holder(root);
@@ -205,7 +219,14 @@ QVariant read(const QString& path, QString* error)
             *error = file.errorString();
         return {};
     }
-    return fromData(file.readAll(), error);
+    // One byte past the limit is enough to refuse it, also for a file that never ends.
+    const QByteArray data = file.read(detail::kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
+    return fromData(data, error);
 }
 
 QByteArray toData(const QVariant& value, Format format, QString* error)

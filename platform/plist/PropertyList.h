@@ -11,7 +11,10 @@ namespace platform::plist {
 
 enum class Format { Xml, Binary };
 
-// Reads either format; nil on failure (error text in *error).
+// Reads either format; nil on failure (error text in *error). Lists come from outside (the clipboard,
+// drops, files), so a list over 16 MiB, nested over 512 levels, holding over 250 000 values (or over
+// 16 MiB of them) once every reference is followed, a binary list whose containers are shared or
+// circular, or one with a NUL in a string, is refused unparsed.
 QVariant fromData(const QByteArray& data, QString* error = nullptr);
 QVariant read(const QString& path, QString* error = nullptr);
 

@@ -18,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -465,7 +468,9 @@ TEST_F(MYSearchEngineTest, AFailedSaveIsLoggedAndTriedAgainAtTheNextFlush)
     engine().addURLToIndex(a);
     engine().flush();
 
-    const QUrl b = file("b.txt", "beta");
+    // A folder without text changes the bookkeeping only: the index has nothing to commit.
+    const QUrl b = QUrl::fromLocalFile(path("Empty.rtfd"));
+    ASSERT_TRUE(QDir().mkpath(b.toLocalFile()));
     engine().addURLToIndex(b);
     tessivar::test::LogCapture log;
     std::signal(SIGXFSZ, SIG_IGN);
@@ -519,3 +524,95 @@ TEST_F(MYSearchEngineTest, FilesAndPackagesAreIndexedByTheirText)
 }
 
 } // namespace
+
+namespace {
+
+// The cdate the bookkeeping file holds for a key, read with plain SQLite; nil when it holds none.
+QVariant savedCdate(const QString& store, const QString& key)
+{
+    QVariant out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(store).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT \"cdate\" FROM \"IndexInfo\" WHERE \"data_url\" = ?1", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            const QByteArray k = key.toUtf8();
+            sqlite3_bind_text(st, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                out = sqlite3_column_type(st, 0) == SQLITE_NULL ? QVariant()
+                                                                : QVariant(sqlite3_column_double(st, 0));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// A reader in another connection holds the index file, so the commit cannot write it.
+struct IndexHeldByAReader
+{
+    explicit IndexHeldByAReader(const QString& indexFile)
+    {
+        sqlite3_open_v2(QFile::encodeName(indexFile).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_exec(db, "BEGIN; SELECT count(*) FROM documents;", nullptr, nullptr, nullptr);
+    }
+    ~IndexHeldByAReader() { sqlite3_close(db); }
+    sqlite3* db = nullptr;
+};
+
+// No file may grow (EFBIG, as a full disk): both the index and the bookkeeping fail to write.
+struct FilesCannotGrow
+{
+    FilesCannotGrow()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit tiny = old;
+        tiny.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FilesCannotGrow() { setrlimit(RLIMIT_FSIZE, &old); }
+    struct rlimit old
+    {
+    };
+};
+
+} // namespace
+
+TEST_F(MYSearchEngineTest, AFailedIndexCommitLeavesTheFileUnindexedForTheNextRun)
+{
+    const auto failures = {
+        +[](const QString& index, const std::function<void()>& run) {
+            IndexHeldByAReader held(index);
+            run();
+        },
+        +[](const QString&, const std::function<void()>& run) {
+            FilesCannotGrow full;
+            run();
+        },
+    };
+    int n = 0;
+    for (const auto failure : failures) {
+        SCOPED_TRACE(n);
+        const QString name = s("note%1.txt").arg(++n);
+        const QUrl note =
+            QUrl::fromLocalFile(writeFile(dir.filePath(name), "the marmalade ledger " + name.toUtf8()));
+        const QString key = MYSearchEngine::encodeURL(note);
+        // The bookkeeping file exists and the index has something in it already.
+        engine().addStringToIndexWithURL(s("earlier words"), QUrl(s("x-test:earlier%1").arg(n)));
+        engine().flush();
+        const QString store = QDir(indexPath).filePath(s("index.sqlite"));
+
+        engine().addURLToIndex(note);
+        failure(QDir(indexPath).filePath(s("index.data")), [&] { engine().flush(); });
+        EXPECT_FALSE(savedCdate(store, key).isValid()) << "counted as indexed";
+
+        // The next run: the engine goes (its close may commit both, or neither) and comes back.
+        reopen();
+        engine().addURLToIndex(note);
+        engine().flush();
+        EXPECT_TRUE(search(s("marmalade")).contains(note.toString()));
+        EXPECT_TRUE(savedCdate(store, key).isValid());
+    }
+}

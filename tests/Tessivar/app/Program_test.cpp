@@ -1,8 +1,16 @@
 // The program itself on the test display, with a private session bus and an empty home: it records
 // a front window into its journal and keeps the entry on disk however it ends — the Quit command
 // answered with Save, a termination signal (also a second one during the save), and an untitled
-// journal that a signal saves as a recovered journal which the next start reopens.
+// journal that a signal saves as a recovered journal which the next start reopens. Hostile property
+// lists on the clipboard and in the user defaults do not stop it.
 #include "platform/desktop/X11TestSupport.h"
+
+#include "ClipboardOwner.h"
+#include "support/HostilePropertyLists.h"
+
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusMessage>
 
 #include <QDir>
 #include <QFile>
@@ -316,4 +324,65 @@ TEST_F(ProgramTest, UntitledJournalIsRecoveredAtTheSignalAndReopenedAtTheNextSta
     EXPECT_EQ(waitForExit(), 0) << output().toStdString();
     EXPECT_EQ(recovered.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1)
         << "the reopened journal is saved into its own file";
+}
+
+TEST_F(ProgramTest, HostilePropertyListsOnTheClipboardLeaveTheProgramAlive)
+{
+    start({});
+    ASSERT_NE(windowOfProgram(QStringLiteral("Untitled")), XCB_WINDOW_NONE) << output().toStdString();
+    QDBusConnection bus = QDBusConnection::connectToBus(busAddress, QStringLiteral("program-test"));
+    const auto call = [&](const QString& iface, const QString& member) {
+        return bus.call(QDBusMessage::createMethodCall(QStringLiteral("com.pelvaro.Tessivar"),
+                                                       QStringLiteral("/com/pelvaro/Tessivar"), iface,
+                                                       member),
+                        QDBus::Block, 60000);
+    };
+
+    QList<HostileList> lists = hostilePropertyLists();
+    lists.append(
+        {"100 MB", "<plist version=\"1.0\"><string>" + QByteArray(100 * 1024 * 1024, 'a'), "larger"});
+    for (const HostileList& c : lists) {
+        ClipboardOwner owner("com.pelvaro.quatrel.transferable", c.data);
+        ASSERT_TRUE(owner.owned()) << c.name;
+        const QDBusMessage reply =
+            call(QStringLiteral("com.pelvaro.Tessivar"), QStringLiteral("RecordPasteboard"));
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << c.name << ": " << reply.errorMessage().toStdString();
+        EXPECT_GE(owner.answered(), 1) << c.name << ": the program read the transfer data";
+        ASSERT_EQ(app.state(), QProcess::Running) << c.name << "\n" << output().toStdString();
+    }
+    EXPECT_EQ(call(QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")).type(),
+              QDBusMessage::ReplyMessage);
+    // Each list reached the reader and was refused there.
+    const QString refused = QStringLiteral("the pasteboard's transfer data does not unarchive");
+    EXPECT_TRUE(waitUntil([&] { return output().count(refused) == lists.size(); }, 10000))
+        << output().toStdString();
+    QDBusConnection::disconnectFromBus(QStringLiteral("program-test"));
+    signal(SIGTERM);
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+}
+
+TEST_F(ProgramTest, ADamagedUserDefaultsFileIsMovedAsideAndTheProgramStarts)
+{
+    const QString config = home.path() + QStringLiteral("/.config/Tessivar");
+    ASSERT_TRUE(QDir().mkpath(config));
+    const QString defaults = config + QStringLiteral("/com.pelvaro.Tessivar.plist");
+    const QByteArray damaged = nestedXml(1000000);
+    QFile f(defaults);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(damaged);
+    f.close();
+
+    start({});
+    ASSERT_NE(windowOfProgram(QStringLiteral("Untitled")), XCB_WINDOW_NONE) << output().toStdString();
+    const QStringList aside =
+        QDir(config).entryList({QStringLiteral("com.pelvaro.Tessivar.plist.damaged-*")});
+    ASSERT_EQ(aside.size(), 1) << output().toStdString();
+    QFile kept(QDir(config).filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QCryptographicHash::hash(kept.readAll(), QCryptographicHash::Sha256),
+              QCryptographicHash::hash(damaged, QCryptographicHash::Sha256));
+    EXPECT_TRUE(output().contains(aside.first())) << "the log says where";
+    signal(SIGTERM);
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
 }

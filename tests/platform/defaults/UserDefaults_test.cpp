@@ -1,6 +1,11 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/values/Values.h"
 
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -43,4 +48,42 @@ TEST(UserDefaults, FailedWriteIsReported)
 TEST(UserDefaults, StandardLivesInTheConfigFolder)
 {
     EXPECT_TRUE(UserDefaults::standard().filePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+}
+
+TEST(UserDefaults, UnreadableFileIsMovedAsideAndDefaultsStartEmpty)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"garbage", "not a property list"},
+        {"nested too deeply", "<plist>" + QByteArray("<array>").repeated(100000) + "</plist>"},
+        {"a list, not a dictionary", "<plist><array><true/></array></plist>"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.plist"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+
+        tessivar::test::LogCapture log;
+        UserDefaults d(path);
+        EXPECT_TRUE(d.dictionaryRepresentation().isEmpty()) << c.name;
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("defaults.plist.damaged-*")});
+        ASSERT_EQ(aside.size(), 1) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.name;
+        QFile kept(dir.filePath(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.bytes) << c.name;
+        EXPECT_TRUE(log.contains(aside.first())) << c.name << ": the log says where";
+
+        // The next save starts a new file and leaves the damaged one alone.
+        d.setBoolForKey(true, QStringLiteral("do_record"));
+        ASSERT_TRUE(d.synchronize());
+        EXPECT_TRUE(UserDefaults(path).boolForKey(QStringLiteral("do_record"))) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("defaults.plist.damaged-*")}).size(), 1) << c.name;
+    }
 }

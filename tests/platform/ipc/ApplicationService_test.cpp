@@ -4,6 +4,8 @@
 #include "platform/ipc/IpcTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QTimer>
 #include <QUrl>
 
@@ -146,6 +148,38 @@ TEST_F(ApplicationServiceTest, RequestsWaitForDeliveryAndKeepTheirOrder)
     EXPECT_EQ(handler.requests.size(), 2) << "not while the handler is being set";
     QCoreApplication::processEvents();
     EXPECT_EQ(handler.requests.size(), 3);
+}
+
+TEST_F(ApplicationServiceTest, DBusToolsCanIntrospectAndPing)
+{
+    // Answered also before delivery starts and without asking the handler.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto call = [&](const QString& path, const QString& iface, const QString& member) {
+        return bus.call(QDBusMessage::createMethodCall(service->serviceName(), path, iface, member),
+                        QDBus::BlockWithGui, 5000);
+    };
+    const QString introspectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
+    const QDBusMessage xml =
+        call(ApplicationService::objectPath(), introspectable, QStringLiteral("Introspect"));
+    ASSERT_EQ(xml.type(), QDBusMessage::ReplyMessage) << xml.errorMessage().toStdString();
+    const QString text = xml.arguments().value(0).toString();
+    for (const char* iface : {"com.pelvaro.Tessivar", "org.freedesktop.Application",
+                              "org.freedesktop.DBus.Introspectable", "org.freedesktop.DBus.Peer"})
+        EXPECT_TRUE(text.contains(QStringLiteral("<interface name=\"%1\"").arg(QLatin1String(iface))))
+            << iface << "\n"
+            << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<method name=\"RecordPasteboard\"")));
+    // Tools walk down from the root.
+    const QDBusMessage root = call(QStringLiteral("/"), introspectable, QStringLiteral("Introspect"));
+    EXPECT_TRUE(root.arguments().value(0).toString().contains(QStringLiteral("<node name=\"com\"")))
+        << root.errorMessage().toStdString();
+
+    const QString peer = QStringLiteral("org.freedesktop.DBus.Peer");
+    const QDBusMessage ping = call(ApplicationService::objectPath(), peer, QStringLiteral("Ping"));
+    EXPECT_EQ(ping.type(), QDBusMessage::ReplyMessage) << ping.errorMessage().toStdString();
+    const QDBusMessage machine = call(ApplicationService::objectPath(), peer, QStringLiteral("GetMachineId"));
+    EXPECT_EQ(machine.arguments().value(0).toString().toLatin1(), QDBusConnection::localMachineId());
+    EXPECT_TRUE(handler.requests.isEmpty());
 }
 
 TEST_F(ApplicationServiceTest, TheNameHasOneOwnerAtATime)
