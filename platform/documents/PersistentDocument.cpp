@@ -261,6 +261,15 @@ bool PersistentDocument::writeRecoveryCopy(const QString& target, RecoveryCopyDo
     return true;
 }
 
+bool PersistentDocument::writeRecoveryCopyNow(const QString& target, QString* error)
+{
+    waitForRecoveryCopy();
+    if (!m_store)
+        return detail::failWith(error, QStringLiteral("the document has no store"));
+    return detail::writeRecoveryCopyFile(m_store->path(), target, managedObjectContext()->sharedModel(),
+                                         managedObjectContext()->pendingChanges(), fileURL(), m_vfs, error);
+}
+
 void PersistentDocument::waitForRecoveryCopy()
 {
     if (m_recoveryWriter.joinable())

@@ -75,6 +75,8 @@ public:
     // while a copy is still being written.
     using RecoveryCopyDone = std::function<void(bool ok, const QString& error)>;
     bool writeRecoveryCopy(const QString& target, RecoveryCopyDone done);
+    // The same on this thread, waiting for the copy to be on disk.
+    bool writeRecoveryCopyNow(const QString& target, QString* error);
     // Until the copy being written is on disk; saving and the end of the document wait for it too.
     void waitForRecoveryCopy();
     // The file URL a recovery copy was written for: empty for an untitled document's; nullopt when the
