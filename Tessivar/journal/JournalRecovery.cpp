@@ -30,15 +30,15 @@ JournalRecovery* g_instance = nullptr;
 
 const QString kJournalEntry = QStringLiteral("JournalEntry");
 
-// Recovered journals are user data: their folders are for their owner only.
+// Recovered journals are user data: the folders made for them are for their owner only.
 bool makePrivateFolder(const QString& path)
 {
-    const QString parent = QFileInfo(path).absolutePath();
-    if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
-        return false;
     if (QFileInfo(path).isDir())
         return true;
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || QFileInfo(path).isDir();
+    const QString parent = QFileInfo(path).absolutePath();
+    const QString support = stroven::f(QStringLiteral("${APP_SUPPORT}"));
+    const bool parentMade = parent.startsWith(support + u'/') ? makePrivateFolder(parent) : QDir().mkpath(parent);
+    return parentMade && (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || QFileInfo(path).isDir());
 }
 
 QString canonicalFile(const QUrl& url)

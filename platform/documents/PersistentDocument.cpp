@@ -138,7 +138,7 @@ void PersistentDocument::removeTemporaryStore()
 
 bool PersistentDocument::isDocumentEdited() const
 {
-    return Document::isDocumentEdited() || (m_context && m_context->hasChanges());
+    return Document::isDocumentEdited() || m_holdsRecoveredChanges || (m_context && m_context->hasChanges());
 }
 
 bool PersistentDocument::readFromURLOfType(const QUrl& url, const QString& type, QString* error)
@@ -181,6 +181,7 @@ bool PersistentDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const
     if (!ok)
         return detail::failWith(error, why);
     removeTemporaryStore();
+    m_holdsRecoveredChanges = false;
     return true;
 }
 
@@ -310,7 +311,8 @@ bool PersistentDocument::takeContentsOfRecoveryCopy(const QString& copy, QString
     }
     // Saving to the document's own file now copies the recovered store over it.
     m_temporaryStore = path;
-    updateChangeCount(ChangeType::Done);
+    m_holdsRecoveredChanges = true;
+    noteEditedStateMayHaveChanged();
     return true;
 }
 
@@ -337,7 +339,8 @@ bool PersistentDocument::initWithRecoveryCopy(const QString& copy, const QString
     }
     m_store = raw;
     m_temporaryStore = path;
-    updateChangeCount(ChangeType::Done);
+    m_holdsRecoveredChanges = true;
+    noteEditedStateMayHaveChanged();
     return true;
 }
 

@@ -100,6 +100,8 @@ private:
     QString m_temporaryStore;                 // the untitled document's store file
     QString m_vfs;
     std::thread m_recoveryWriter;
+    bool m_holdsRecoveredChanges = false; // until the next save
+
 };
 
 } // namespace platform

@@ -256,6 +256,17 @@ bool writeCopy(PersistentDocument* d, const QString& target, QString* why = null
     return finished && ok;
 }
 
+// Takes a recovery copy while it reads its file, as a journal does.
+class RecoveringNotebook : public Notebook
+{
+public:
+    bool readFromURLOfType(const QUrl& url, const QString& type, QString* error) override
+    {
+        return Notebook::readFromURLOfType(url, type, error) && (copy.isEmpty() || takeContentsOfRecoveryCopy(copy, error));
+    }
+    QString copy;
+};
+
 } // namespace
 
 TEST_F(PersistentDocumentTest, RecoveryCopyHoldsTheUnsavedChangesAndLeavesTheDocumentAsItWas)
@@ -314,8 +325,9 @@ TEST_F(PersistentDocumentTest, FileOpenedWithItsRecoveryCopyShowsTheChangesUnsav
     other->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    auto open = [&] {
-        auto* n = new Notebook;
+    auto open = [&](const QString& copyToTake = QString()) {
+        auto* n = new RecoveringNotebook;
+        n->copy = copyToTake;
         QString why;
         EXPECT_TRUE(n->initWithContentsOfURLOfType(url(QStringLiteral("a.nbk")), kNotebookType, &why));
         return std::unique_ptr<Notebook>(n);
@@ -328,8 +340,7 @@ TEST_F(PersistentDocumentTest, FileOpenedWithItsRecoveryCopyShowsTheChangesUnsav
     EXPECT_FALSE(refused->isDocumentEdited());
     refused.reset();
 
-    std::unique_ptr<Notebook> n = open();
-    ASSERT_TRUE(n->takeContentsOfRecoveryCopy(copy, &why)) << why.toStdString();
+    std::unique_ptr<Notebook> n = open(copy);
     EXPECT_TRUE(n->isDocumentEdited());
     EXPECT_EQ(n->names(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))), QStringList{QStringLiteral("one")});
