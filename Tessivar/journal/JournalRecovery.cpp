@@ -233,18 +233,22 @@ bool JournalRecovery::keepCopyOf(JournalDocumentStore* journal)
     return true;
 }
 
+// Saved after the copy was made: the file holds everything the copy does.
+bool JournalRecovery::dropIfOutOfDate(const QString& copy, const QString& file)
+{
+    if (QFileInfo(copy).lastModified() > QFileInfo(file).lastModified())
+        return false;
+    qCInfo(lcRecovery).noquote() << "the recovery copy" << copy << "is older than" << file << "and was removed";
+    QFile::remove(copy);
+    return true;
+}
+
 void JournalRecovery::journalDidRead(JournalDocumentStore* journal, const QUrl& url)
 {
     const QString file = canonicalFile(url);
     const QString copy = m_copiesByFile.take(file);
-    if (copy.isEmpty())
+    if (copy.isEmpty() || dropIfOutOfDate(copy, file))
         return;
-    if (QFileInfo(copy).lastModified() <= QFileInfo(file).lastModified()) {
-        // Saved after the copy was made: the file holds everything the copy does.
-        qCInfo(lcRecovery).noquote() << "the recovery copy" << copy << "is older than" << file << "and was removed";
-        QFile::remove(copy);
-        return;
-    }
     QString why;
     if (!journal->takeContentsOfRecoveryCopy(copy, &why)) {
         qCWarning(lcRecovery).noquote() << "the recovery copy" << copy << "is not one of" << file << ":" << why;
@@ -259,6 +263,8 @@ void JournalRecovery::recoverLeftCopies()
 {
     const QHash<QString, QString> byFile = std::exchange(m_copiesByFile, {});
     for (auto it = byFile.cbegin(); it != byFile.cend(); ++it) {
+        if (dropIfOutOfDate(it.value(), it.key()))
+            continue;
         m_copiesByFile.insert(it.key(), it.value());
         QString why;
         if (m_controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(it.key()), true, &why))

@@ -69,6 +69,7 @@ private:
     void ended(Watch* w);
     QString copyPathFor(JournalDocumentStore* journal);
     bool recoverAsNewJournal(const QString& copy);
+    bool dropIfOutOfDate(const QString& copy, const QString& file);
 
     platform::DocumentController& m_controller;
     std::vector<std::unique_ptr<Watch>> m_watches;
