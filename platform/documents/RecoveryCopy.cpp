@@ -1,6 +1,5 @@
 #include "platform/documents/RecoveryCopy_p.h"
 
-#include "platform/documents/DocumentStore_p.h"
 #include "platform/documents/Documents_p.h"
 #include "platform/files/PrivateTempFolder.h"
 #include "platform/store/SqliteStore.h"
@@ -16,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace platform::detail {
 
@@ -46,6 +46,8 @@ bool setRecoveryKey(const QString& path, const std::optional<QString>& value, QS
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open the copy");
     } else {
+        // A file nobody else has yet: a crash leaves nothing worth rolling back, and the caller syncs.
+        sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         const char* sql = value ? "INSERT OR REPLACE INTO \"_store_meta\" VALUES (?, ?)"
                                 : "DELETE FROM \"_store_meta\" WHERE key = ?";
@@ -60,6 +62,56 @@ bool setRecoveryKey(const QString& path, const std::optional<QString>& value, QS
     }
     if (db && sqlite3_close(db) != SQLITE_OK && why.isEmpty())
         why = QStringLiteral("cannot close the copy");
+    return why.isEmpty() || failWith(error, why);
+}
+
+// The file's bytes while a read transaction keeps every writer from committing (the store uses the
+// rollback journal, so the file itself is whole meanwhile): as fast as copying a file, where SQLite's
+// backup goes page by page through its cache.
+bool copyUnderReadLock(const QString& source, const QString& target, QString* error)
+{
+    sqlite3* db = nullptr;
+    QString why;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open the store");
+        sqlite3_close(db);
+        return failWith(error, why);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // Reading the schema takes the shared lock (and refuses a store a crashed writer left half done).
+    if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        why = QString::fromUtf8(sqlite3_errmsg(db));
+    const int in = why.isEmpty() ? ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC) : -1;
+    const int out = in >= 0 ? ::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC) : -1;
+    if (why.isEmpty() && (in < 0 || out < 0))
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    bool copying = why.isEmpty();
+    while (copying) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n > 0)
+            continue;
+        copying = false;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+            // Where the kernel cannot copy between these files, the bytes go through us.
+            std::vector<char> buffer(1 << 20);
+            ssize_t r;
+            while ((r = ::read(in, buffer.data(), buffer.size())) > 0)
+                if (::write(out, buffer.data(), size_t(r)) != r) {
+                    r = -1;
+                    break;
+                }
+            if (r < 0)
+                why = QString::fromLocal8Bit(std::strerror(errno));
+        } else if (n < 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    if (out >= 0 && ::close(out) != 0 && why.isEmpty())
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    if (in >= 0)
+        ::close(in);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
     return why.isEmpty() || failWith(error, why);
 }
 
@@ -87,7 +139,7 @@ bool writeRecoveryCopyFile(const QString& source, const QString& target, const s
         return failWith(error, why);
     };
     QString why;
-    if (!makePrivateFile(copy, &why) || !backupDatabase(source, copy, &why) ||
+    if (!makePrivateFile(copy, &why) || !copyUnderReadLock(source, copy, &why) ||
         !setRecoveryKey(copy, documentURL.toString(), &why))
         return fail(why);
     if (!changes.isEmpty()) {
@@ -134,7 +186,7 @@ std::optional<QUrl> recoveryCopyDocumentURL(const QString& copy, QString* error)
 bool storeFromRecoveryCopy(const QString& copy, const QString& target, QString* error)
 {
     QString why;
-    if (!makePrivateFile(target, &why) || !backupDatabase(copy, target, &why) ||
+    if (!makePrivateFile(target, &why) || !copyUnderReadLock(copy, target, &why) ||
         !setRecoveryKey(target, std::nullopt, &why)) {
         removeDatabaseFiles(target);
         return failWith(error, why);
