@@ -109,6 +109,11 @@ bool PersistentDocument::initWithType(const QString& type, QString* error)
         return detail::failWith(error,
                                 QStringLiteral("no private temporary folder for an untitled document"));
     const QString path = folder + QStringLiteral("/untitled-") + randomToken() + QStringLiteral(".store");
+    return workOnTemporaryStore(path, error);
+}
+
+bool PersistentDocument::workOnTemporaryStore(const QString& path, QString* error)
+{
     ObjectContext* context = managedObjectContext();
     SqliteStore::Options storeOptions;
     storeOptions.vfs = m_vfs;
@@ -321,24 +326,8 @@ bool PersistentDocument::initWithRecoveryCopy(const QString& copy, const QString
     if (!Document::initWithType(type, error))
         return false;
     const QString path = temporaryStoreFromCopy(copy, error);
-    if (path.isEmpty())
+    if (path.isEmpty() || !workOnTemporaryStore(path, error))
         return false;
-    ObjectContext* context = managedObjectContext();
-    SqliteStore::Options storeOptions;
-    storeOptions.vfs = m_vfs;
-    std::unique_ptr<SqliteStore> store = SqliteStore::open(path, context->sharedModel(), storeOptions, error);
-    if (!store) {
-        removeDatabaseFiles(path);
-        return false;
-    }
-    auto documentStore = std::make_unique<detail::DocumentStore>(std::move(store));
-    detail::DocumentStore* raw = documentStore.get();
-    if (!context->setPersistentStore(std::move(documentStore))) {
-        removeDatabaseFiles(path);
-        return detail::failWith(error, QStringLiteral("the document already holds objects"));
-    }
-    m_store = raw;
-    m_temporaryStore = path;
     m_holdsRecoveredChanges = true;
     noteEditedStateMayHaveChanged();
     return true;

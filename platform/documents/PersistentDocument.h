@@ -92,6 +92,8 @@ public:
 private:
     bool copyStoreTo(const QString& target, const QString& type, const StoreChanges* changes, QString* error);
     void removeTemporaryStore();
+    // The context's store becomes the private store file at the path (removed when that fails).
+    bool workOnTemporaryStore(const QString& path, QString* error);
     // A private store file made from a recovery copy; empty with *error when it cannot be made.
     QString temporaryStoreFromCopy(const QString& copy, QString* error);
 
