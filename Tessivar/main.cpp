@@ -20,6 +20,7 @@
 #include "platform/ipc/SingleInstance.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -196,7 +197,8 @@ int main(int argc, char** argv)
         },
         [&documents](const QUrl& url) {
             QString error;
-            if (!documents.openDocument(url, true, &error))
+            // A file that is there but unreadable was reported by the opening itself.
+            if (!documents.openDocument(url, true, &error) && !QFileInfo(url.toLocalFile()).isFile())
                 stroven::MYDisplayError(QStringLiteral("The journal could not be opened."), error);
         });
     delegate.indexDocument = &masterIndex;

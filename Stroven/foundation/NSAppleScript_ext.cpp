@@ -17,6 +17,12 @@ std::unique_ptr<platform::Script> initWithContentsOfFileError(const QString& pat
     return platform::Script::fromFile(path, error);
 }
 
+std::unique_ptr<platform::Script> initWithContentsOfFileError(const QString& path, platform::ScriptError* error,
+                                                              const platform::ScriptOptions& options)
+{
+    return platform::Script::fromFile(path, error, options);
+}
+
 QVariant executeSubroutineErrorWithArgs(platform::Script& script, const QString& name, platform::ScriptError* error,
                                         const QVariantList& args)
 {

@@ -18,6 +18,8 @@ QVariant executeScript(const QString& source);
 
 // The script in the file (compiled on first use); nothing when the file cannot be read.
 std::unique_ptr<platform::Script> initWithContentsOfFileError(const QString& path, platform::ScriptError* error);
+std::unique_ptr<platform::Script> initWithContentsOfFileError(const QString& path, platform::ScriptError* error,
+                                                              const platform::ScriptOptions& options);
 
 // Calls the handler named (in any letter case) with the arguments up to the first nil, each converted
 // by Object2AppleEvent (values without a descriptor are left out). The handler's result converted by

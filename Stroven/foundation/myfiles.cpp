@@ -6,6 +6,7 @@
 #include "Stroven/foundation/NSString_ext.h"
 #include "Stroven/foundation/NSString_ext_expand.h"
 #include "platform/bundle/Bundle.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/files/PrivateTempFolder.h"
 #include "platform/files/XdgTrash.h"
 #include "platform/format/Format.h"
@@ -589,6 +590,14 @@ QString ensure_dir_exists(const QVariant& path)
 {
     const QString normalised = normalisedOrRaise(path);
     makeFolderOrRaise(normalised);
+    return normalised;
+}
+
+QString ensure_private_dir_exists(const QVariant& path)
+{
+    const QString normalised = normalisedOrRaise(path);
+    if (!platform::makeOwnerOnlyFolders(normalised) || !dir_exists(normalised))
+        throw DirectoryError(platform::format(QStringLiteral("unable to create dir %@"), {normalised}));
     return normalised;
 }
 

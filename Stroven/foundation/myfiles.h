@@ -80,6 +80,9 @@ QString existing_file(const QVariantList& candidates);
 QString ensure_dir_exists(const QVariant& path);
 // The same for the folder that will hold the file; answers the normalised file path.
 QString ensure_dirname_exists(const QVariant& filePath);
+// As ensure_dir_exists, but every folder made here is its owner's only (0700); folders that were
+// there keep their modes.
+QString ensure_private_dir_exists(const QVariant& path);
 
 // File operations
 

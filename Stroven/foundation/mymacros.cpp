@@ -11,6 +11,7 @@
 
 #include <unicode/calendar.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -146,25 +147,26 @@ QString fromIcu(const icu::UnicodeString& s)
     return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
 }
 
-// The user's locale and time zone, as ICU takes them from the environment.
-std::unique_ptr<icu::SimpleDateFormat> dateFormat(const QString& pattern)
+// The user's locale and time zone, as ICU takes them from the environment; or en_US_POSIX in GMT.
+std::unique_ptr<icu::SimpleDateFormat> dateFormat(const QString& pattern, bool posixGmt = false)
 {
     UErrorCode status = U_ZERO_ERROR;
-    auto fmt = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icu::Locale::getDefault(), status);
+    auto fmt = std::make_unique<icu::SimpleDateFormat>(
+        toIcu(pattern), posixGmt ? icu::Locale("en_US_POSIX") : icu::Locale::getDefault(), status);
     if (U_FAILURE(status)) {
         qCWarning(lcFoundation).noquote() << "date pattern not usable:" << pattern << u_errorName(status);
         return nullptr;
     }
+    if (posixGmt)
+        fmt->adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
     return fmt;
 }
 
-} // namespace
-
-QString format_date(const QDateTime& date, const QString& pattern)
+QString formatDate(const QDateTime& date, const QString& pattern, bool posixGmt)
 {
     if (!date.isValid())
         return {};
-    auto fmt = dateFormat(pattern);
+    auto fmt = dateFormat(pattern, posixGmt);
     if (!fmt)
         return {};
     icu::UnicodeString out;
@@ -172,14 +174,9 @@ QString format_date(const QDateTime& date, const QString& pattern)
     return fromIcu(out);
 }
 
-QString todays_date(const QString& pattern)
+QDateTime parseDate(const QString& text, const QString& pattern, bool posixGmt)
 {
-    return format_date(QDateTime::currentDateTimeUtc(), pattern);
-}
-
-QDateTime string_to_date(const QString& text, const QString& pattern)
-{
-    auto fmt = dateFormat(pattern);
+    auto fmt = dateFormat(pattern, posixGmt);
     if (!fmt || text.isEmpty())
         return {};
     fmt->setLenient(false);
@@ -189,6 +186,33 @@ QDateTime string_to_date(const QString& text, const QString& pattern)
     if (pos.getErrorIndex() >= 0 || pos.getIndex() != source.length())
         return {};
     return QDateTime::fromMSecsSinceEpoch(qint64(d), Qt::UTC);
+}
+
+} // namespace
+
+QString format_date(const QDateTime& date, const QString& pattern)
+{
+    return formatDate(date, pattern, false);
+}
+
+QString format_date_gmt(const QDateTime& date, const QString& pattern)
+{
+    return formatDate(date, pattern, true);
+}
+
+QString todays_date(const QString& pattern)
+{
+    return format_date(QDateTime::currentDateTimeUtc(), pattern);
+}
+
+QDateTime string_to_date(const QString& text, const QString& pattern)
+{
+    return parseDate(text, pattern, false);
+}
+
+QDateTime string_to_date_gmt(const QString& text, const QString& pattern)
+{
+    return parseDate(text, pattern, true);
 }
 
 QDateTime shift_date(const QDateTime& date, qint64 amount, QChar unit)

@@ -42,6 +42,9 @@ QString todays_date(const QString& pattern);
 QString format_date(const QDateTime& date, const QString& pattern);
 // Invalid (nil) when the whole text does not parse.
 QDateTime string_to_date(const QString& text, const QString& pattern);
+// The same in the locale en_US_POSIX and the GMT time zone: dates written for other programs or pages.
+QString format_date_gmt(const QDateTime& date, const QString& pattern);
+QDateTime string_to_date_gmt(const QString& text, const QString& pattern);
 // Adds the amount to one calendar field ('y' year, 'M' month, 'W' week, 'd' day, 'H' hour,
 // 'm' minute, 's' second) and rebuilds the date leniently, carrying overflow into larger fields
 // (31 January + 1 month is early March). Other letters rebuild the date unchanged, without

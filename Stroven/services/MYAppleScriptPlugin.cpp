@@ -4,10 +4,12 @@
 
 namespace stroven {
 
-MYAppleScriptPlugin::MYAppleScriptPlugin(const QString& path) : MYPlugin(path)
+MYAppleScriptPlugin::MYAppleScriptPlugin(const QString& path, bool ownProcess) : MYPlugin(path)
 {
     platform::ScriptError error;
-    m_asCode = NSAppleScript_ext::initWithContentsOfFileError(path, &error);
+    platform::ScriptOptions options = platform::defaultScriptOptions();
+    options.ownProcess = ownProcess;
+    m_asCode = NSAppleScript_ext::initWithContentsOfFileError(path, &error, options);
     m_isValid = m_asCode && m_asCode->compile();
 }
 

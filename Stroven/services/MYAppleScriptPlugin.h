@@ -14,8 +14,9 @@ class MYAppleScriptPlugin : public MYPlugin
 {
 public:
     // Never fails: a script that cannot be read or does not compile makes a plug-in that answers nil
-    // to every call. Nothing is shown or logged.
-    explicit MYAppleScriptPlugin(const QString& path);
+    // to every call. Nothing is shown or logged. ownProcess: the script runs in a helper process,
+    // killed when a call overruns its time or memory (see platform::Script).
+    explicit MYAppleScriptPlugin(const QString& path, bool ownProcess = false);
     ~MYAppleScriptPlugin() override;
 
     // Nil when the script is not valid, the handler is missing, fails, runs out of time or answers

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 
@@ -52,7 +53,8 @@ bool isWordBreak(QChar c)
 }
 
 // Code runs from these files, so only what this user (or the system) owns and no other user can
-// change is loaded; links are judged by what they point to.
+// change is loaded: neither the group nor the world may write it. Links are judged by what they
+// point to.
 bool isOwnedAndProtected(const QString& path)
 {
     struct stat st
@@ -60,7 +62,7 @@ bool isOwnedAndProtected(const QString& path)
     };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    return (st.st_uid == ::geteuid() || st.st_uid == 0) && !(st.st_mode & S_IWOTH);
+    return (st.st_uid == ::geteuid() || st.st_uid == 0) && !(st.st_mode & (S_IWGRP | S_IWOTH));
 }
 
 bool mayLoad(const QString& listedPath)
@@ -77,6 +79,12 @@ QStringList listFolder(const QString& variable)
     const QString folder = f(variable);
     if (!folder.startsWith(u'/'))
         return {}; // unset: never a folder relative to wherever the process runs
+    // Whoever may write the folder may put any plug-in into it.
+    if (QFileInfo::exists(folder) && !isOwnedAndProtected(folder)) {
+        qCWarning(lcPlugins, "plug-in folder %s is not read: another user owns it or may change it",
+                  qUtf8Printable(folder));
+        return {};
+    }
 
     QStringList entries = ls_files(QString(path_glob_escaped(folder) + QStringLiteral("/*")),
                                    PatternExpansion::EnvironmentOnly);
@@ -171,9 +179,10 @@ void MYPluginController::loadPlugins(QObject* sender)
 
     Table& table = sharedTable();
     table.clear();
-    const QStringList paths =
-        listFolder(QStringLiteral("${APP_SUPPORT_PLUGINS}")) + listFolder(QStringLiteral("${APP_PLUGINS}"));
-    for (const QString& path : paths) {
+    const QStringList userPaths = listFolder(QStringLiteral("${APP_SUPPORT_PLUGINS}"));
+    const QStringList paths = userPaths + listFolder(QStringLiteral("${APP_PLUGINS}"));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
         const QString key = capitalizedName(path_basename_noext(path));
         const Kind kind = kindOf(path);
         if (kind == Kind::None || table.contains(key))
@@ -183,8 +192,10 @@ void MYPluginController::loadPlugins(QObject* sender)
                       qUtf8Printable(path));
             continue;
         }
+        // The user's scripts run in a process of their own: one that loops or allocates without end
+        // is killed there, and takes its memory with it. The built-in ones are ours and run here.
         if (kind == Kind::Script)
-            table.insert(key, std::make_shared<MYAppleScriptPlugin>(path));
+            table.insert(key, std::make_shared<MYAppleScriptPlugin>(path, i < userPaths.size()));
         else
             table.insert(key, std::make_shared<MYAutomatorPlugin>(path));
     }

@@ -18,6 +18,7 @@
 #include "platform/dialogs/DialogEngine.h"
 #include "platform/files/AtomicWrite.h"
 #include "platform/format/Format.h"
+#include "platform/plist/PropertyList.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/values/Values.h"
@@ -333,9 +334,11 @@ bool JournalDocumentStore::writeStats()
     s.maxStareCount = m_maxStareCount;
     s.minDate = m_minDate;
     s.maxDate = m_maxDate;
-    return stroven::write_plist(
-        platform::format(QStringLiteral("%@/.statistics.plist"), {folderOf(fileURL())}),
-        s.statisticsDictionary());
+    const QByteArray bytes = platform::plist::toData(s.statisticsDictionary(), platform::plist::Format::Xml);
+    return !bytes.isEmpty() &&
+           platform::writeFileAtomically(
+               platform::format(QStringLiteral("%@/.statistics.plist"), {folderOf(fileURL())}), bytes,
+               nullptr, platform::NewFileMode::OwnerOnly);
 }
 
 bool JournalDocumentStore::generatePreview()
@@ -347,7 +350,7 @@ bool JournalDocumentStore::generatePreview()
         rows.append({o->valueForKey(QStringLiteral("app_name")), o->valueForKey(QStringLiteral("win_name"))});
     return platform::writeFileAtomically(
         platform::format(QStringLiteral("%@/.preview.html"), {folderOf(fileURL())}),
-        journalPreviewHtml(rows).toUtf8());
+        journalPreviewHtml(rows).toUtf8(), nullptr, platform::NewFileMode::OwnerOnly);
 }
 
 QList<QVariantMap> JournalDocumentStore::masterIndexRows()
@@ -396,7 +399,7 @@ bool JournalDocumentStore::writeSafelyToURLOfTypeForSaveOperation(const QUrl& ur
         try {
             for (const QString& sub :
                  {QString(), QStringLiteral("/Notes"), QStringLiteral("/Images"), QStringLiteral("/Scraps")})
-                stroven::ensure_dir_exists(QString(journalFolder + sub));
+                stroven::ensure_private_dir_exists(QString(journalFolder + sub));
         } catch (const stroven::DirectoryError& e) {
             if (error)
                 *error = e.reason();

@@ -36,6 +36,17 @@ QVariant textOrNil(const QString& text)
     return text.isNull() ? QVariant() : QVariant(text);
 }
 
+// Window titles and program names come from other programs: C0 control characters but the tab are
+// dropped, so none reaches the store, the record files or an exported text.
+QVariant withoutControlCharacters(const QVariant& value)
+{
+    if (!platform::isString(value))
+        return value;
+    QString text = value.toString();
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+    return text;
+}
+
 QString textOf(const QVariant& value)
 {
     if (platform::isNilOrNull(value))
@@ -177,6 +188,8 @@ bool JournalEntry::setValueForKey(const QString& key, const QVariant& value)
         return setUrl_path(textOf(value));
     if (key == QStringLiteral("win_name"))
         return setWin_name(value);
+    if (key == QStringLiteral("app_name"))
+        return ManagedObject::setValueForKey(key, withoutControlCharacters(value));
     if (key == QStringLiteral("end_date"))
         return setEnd_date(value);
     if (key == QStringLiteral("tags"))
@@ -203,7 +216,7 @@ bool JournalEntry::setUrl_path(const QString& text)
 
 bool JournalEntry::setWin_name(const QVariant& title)
 {
-    const bool ok = setPrimitiveValueForKey(QStringLiteral("win_name"), title);
+    const bool ok = setPrimitiveValueForKey(QStringLiteral("win_name"), withoutControlCharacters(title));
     notifyKeyChanged(QStringLiteral("niceTitle"));
     return ok;
 }

@@ -33,7 +33,7 @@ QString createJournalAt(const QString& folderPath, QString* error)
     try {
         for (const QString& sub :
              {QString(), QStringLiteral("/Notes"), QStringLiteral("/Images"), QStringLiteral("/Scraps")})
-            stroven::ensure_dir_exists(QString(folder + sub));
+            stroven::ensure_private_dir_exists(QString(folder + sub));
     } catch (const stroven::DirectoryError& e) {
         return fail(error, e.reason());
     }

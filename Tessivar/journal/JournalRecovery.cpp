@@ -4,6 +4,7 @@
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "platform/documents/DocumentController.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
@@ -15,8 +16,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -33,12 +32,11 @@ const QString kJournalEntry = QStringLiteral("JournalEntry");
 // Recovered journals are user data: the folders made for them are for their owner only.
 bool makePrivateFolder(const QString& path)
 {
-    if (QFileInfo(path).isDir())
+    QString why;
+    if (platform::makeOwnerOnlyFolders(path, &why))
         return true;
-    const QString parent = QFileInfo(path).absolutePath();
-    const QString support = stroven::f(QStringLiteral("${APP_SUPPORT}"));
-    const bool parentMade = parent.startsWith(support + u'/') ? makePrivateFolder(parent) : QDir().mkpath(parent);
-    return parentMade && (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || QFileInfo(path).isDir());
+    qCWarning(lcRecovery).noquote() << "cannot make" << path << ":" << why;
+    return false;
 }
 
 QString canonicalFile(const QUrl& url)

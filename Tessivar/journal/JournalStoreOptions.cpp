@@ -4,6 +4,7 @@
 
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/myfiles.h"
+#include "platform/files/OwnerOnly.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,8 @@ QString prepareJournalRecordsFolder()
 {
     const QString metadata = stroven::f(QStringLiteral("${APP_METADATA}"));
     const QString coredata = stroven::f(QStringLiteral("${APP_COREDATA}"));
-    if (metadata.isEmpty() || !stroven::mk_dirs(metadata))
+    // The records hold the entries' titles and paths.
+    if (metadata.isEmpty() || !platform::makeOwnerOnlyFolders(metadata))
         return {};
     if (stroven::is_link(coredata))
         return coredata;

@@ -479,6 +479,9 @@ QDateTime RecordController::fileDateOf(const QString& urlPath) const
 void RecordController::feedIndex(const QVariantMap& context)
 {
     const QString urlPath = textOf(context, kUrlPath);
+    // The index keeps one text per URL: texts without one would all replace each other.
+    if (urlPath.isEmpty())
+        return;
     const QString text = textOf(context, kTextContent);
     // The index reads files by their local path: "file://localhost/" texts become plain file URLs.
     const bool isFile = urlPath.startsWith(QLatin1String("file:"));
@@ -527,6 +530,11 @@ platform::ManagedObject* RecordController::recordEntryForAppIDWithContext(const 
     const bool createNew = platform::boolValue(context.value(kCreateNew));
     if (candidate.isEmpty() || snapshot || createNew) {
         platform::ManagedObject* entry = moc->insertNewObject(kEntity);
+        // A journal whose entries cannot be read takes nothing.
+        if (!entry) {
+            qCWarning(lcRecorder, "the journal takes no new entry: its entries cannot be read");
+            return nullptr;
+        }
         const QString recid = stroven::mk_uuid();
         entry->setValueForKey(QStringLiteral("stare_count"), 1);
         entry->setValueForKey(QStringLiteral("recid"), recid);

@@ -5,8 +5,10 @@
 #include "Tessivar/journal/JournalRecovery.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/documents/WindowController.h"
+#include "platform/format/Format.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace tessivar {
@@ -132,7 +134,18 @@ QList<QUrl> StoreJournals::recentDocumentURLs() const
 
 JournalHandle* StoreJournals::openDocument(const QUrl& url, bool display, QString* error)
 {
-    return handleFor(m_controller.openDocumentWithContentsOfURLDisplay(url, display, error));
+    QString why;
+    platform::Document* document = m_controller.openDocumentWithContentsOfURLDisplay(url, display, &why);
+    // A file that is there and still cannot be opened (damaged, not a journal) is worth telling the
+    // user about; a journal that is gone is only logged by the caller.
+    const QFileInfo file(url.toLocalFile());
+    if (!document && url.isLocalFile() && file.isFile())
+        platform::Document::presentError(
+            platform::format(QStringLiteral("The journal “%@” could not be opened."), {file.fileName()}),
+            platform::format(QStringLiteral("%@\n\n%@"), {why, file.absoluteFilePath()}));
+    if (error)
+        *error = why;
+    return handleFor(document);
 }
 
 JournalHandle* StoreJournals::openUntitledDocument(QString* error)

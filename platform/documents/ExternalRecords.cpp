@@ -2,6 +2,7 @@
 
 #include "platform/documents/Documents_p.h"
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/values/Values.h"
 
@@ -60,8 +61,9 @@ void apply(const ExternalRecordOptions& options, const PersistentStore& store, c
         const QString path = recordPath(options, id, row.entity->name(), row.pk);
         QString why;
         const QByteArray bytes = plist::toData(recordFor(row, id, storePath), options.format, &why);
-        if (bytes.isEmpty() || !QDir().mkpath(QFileInfo(path).path()) ||
-            !writeFileAtomically(path, bytes, &why))
+        // Records hold the entries' titles and paths: their owner's only.
+        if (bytes.isEmpty() || !makeOwnerOnlyFolders(QFileInfo(path).path(), &why) ||
+            !writeFileAtomically(path, bytes, &why, NewFileMode::OwnerOnly))
             qCWarning(detail::lcDocuments).noquote() << "cannot write the record" << path << ":" << why;
     };
     for (const StoreChanges::Row& row : changes.inserted)

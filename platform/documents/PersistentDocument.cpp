@@ -3,6 +3,7 @@
 #include "platform/documents/DocumentStore_p.h"
 #include "platform/documents/Documents_p.h"
 #include "platform/documents/RecoveryCopy_p.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/files/PrivateTempFolder.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/SqliteStore.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -82,6 +84,9 @@ bool PersistentDocument::configurePersistentStoreCoordinatorForURLOfTypeModelCon
     ObjectContext* context = managedObjectContext();
     SqliteStore::Options storeOptions;
     storeOptions.vfs = options.sqliteVfs;
+    // A document's file is made only by its save; one that is missing or empty is refused, untouched.
+    storeOptions.create = false;
+    storeOptions.readWhole = options.readWhole;
     std::unique_ptr<SqliteStore> store = SqliteStore::open(path, context->sharedModel(), storeOptions, error);
     if (!store)
         return false;
@@ -109,14 +114,15 @@ bool PersistentDocument::initWithType(const QString& type, QString* error)
         return detail::failWith(error,
                                 QStringLiteral("no private temporary folder for an untitled document"));
     const QString path = folder + QStringLiteral("/untitled-") + randomToken() + QStringLiteral(".store");
-    return workOnTemporaryStore(path, error);
+    return workOnTemporaryStore(path, false, error);
 }
 
-bool PersistentDocument::workOnTemporaryStore(const QString& path, QString* error)
+bool PersistentDocument::workOnTemporaryStore(const QString& path, bool readWhole, QString* error)
 {
     ObjectContext* context = managedObjectContext();
     SqliteStore::Options storeOptions;
     storeOptions.vfs = m_vfs;
+    storeOptions.readWhole = readWhole;
     std::unique_ptr<SqliteStore> store = SqliteStore::open(path, context->sharedModel(), storeOptions, error);
     if (!store) {
         removeDatabaseFiles(path);
@@ -150,8 +156,10 @@ bool PersistentDocument::readFromURLOfType(const QUrl& url, const QString& type,
 {
     if (m_store)
         return detail::failWith(error, QStringLiteral("the document has been read already"));
-    return configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(
-        url, type, QString(), defaultStoreOptions(), error);
+    PersistentStoreOptions options = defaultStoreOptions();
+    options.readWhole = true;
+    return configurePersistentStoreCoordinatorForURLOfTypeModelConfigurationStoreOptions(url, type, QString(),
+                                                                                         options, error);
 }
 
 bool PersistentDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& type,
@@ -195,6 +203,15 @@ bool PersistentDocument::copyStoreTo(const QString& target, const QString& type,
 {
     const QFileInfo info(target);
     const QString copy = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.' + randomToken();
+    // A new store file is its owner's only; a file it replaces passes its mode on.
+    struct stat replaced
+    {
+    };
+    const bool replacing = ::stat(QFile::encodeName(target).constData(), &replaced) == 0;
+    if (!createOwnerOnlyFile(copy, error))
+        return false;
+    if (replacing)
+        (void)::chmod(QFile::encodeName(copy).constData(), replaced.st_mode & 07777);
     if (!detail::backupDatabase(m_store->path(), copy, error))
         return false;
     if (changes) {
@@ -307,6 +324,7 @@ bool PersistentDocument::takeContentsOfRecoveryCopy(const QString& copy, QString
         return false;
     SqliteStore::Options storeOptions;
     storeOptions.vfs = m_vfs;
+    storeOptions.readWhole = true;
     std::unique_ptr<SqliteStore> store =
         SqliteStore::open(path, managedObjectContext()->sharedModel(), storeOptions, error);
     // The same store id: the copy was made from this file, not from another journal.
@@ -326,7 +344,8 @@ bool PersistentDocument::initWithRecoveryCopy(const QString& copy, const QString
     if (!Document::initWithType(type, error))
         return false;
     const QString path = temporaryStoreFromCopy(copy, error);
-    if (path.isEmpty() || !workOnTemporaryStore(path, error))
+    // What a copy left by another run holds is read whole, as a journal's file is.
+    if (path.isEmpty() || !workOnTemporaryStore(path, true, error))
         return false;
     m_holdsRecoveredChanges = true;
     noteEditedStateMayHaveChanged();

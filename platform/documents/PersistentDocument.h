@@ -31,6 +31,8 @@ struct PersistentStoreOptions
 {
     ExternalRecordOptions externalRecords;
     QString sqliteVfs; // an SQLite VFS by name; the default one when empty
+    // Every page is read at the open (a document read from its file), so a damaged one is refused.
+    bool readWhole = false;
 };
 
 class PersistentDocument : public Document
@@ -93,7 +95,7 @@ private:
     bool copyStoreTo(const QString& target, const QString& type, const StoreChanges* changes, QString* error);
     void removeTemporaryStore();
     // The context's store becomes the private store file at the path (removed when that fails).
-    bool workOnTemporaryStore(const QString& path, QString* error);
+    bool workOnTemporaryStore(const QString& path, bool readWhole, QString* error);
     // A private store file made from a recovery copy; empty with *error when it cannot be made.
     QString temporaryStoreFromCopy(const QString& copy, QString* error);
 

@@ -1,6 +1,7 @@
 #include "platform/documents/RecoveryCopy_p.h"
 
 #include "platform/documents/Documents_p.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/files/PrivateTempFolder.h"
 #include "platform/store/SqliteStore.h"
 
@@ -25,17 +26,6 @@ void removeDatabaseFiles(const QString& path)
 {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
-}
-
-// An empty file only we can read, which the copy then fills: it is never readable by others, not
-// even for a moment.
-bool makePrivateFile(const QString& path, QString* error)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return failWith(error, QString::fromLocal8Bit(std::strerror(errno)));
-    ::close(fd);
-    return true;
 }
 
 // Sets or drops the recovery key in the store file; one small transaction.
@@ -139,7 +129,7 @@ bool writeRecoveryCopyFile(const QString& source, const QString& target, const s
         return failWith(error, why);
     };
     QString why;
-    if (!makePrivateFile(copy, &why) || !copyUnderReadLock(source, copy, &why) ||
+    if (!createOwnerOnlyFile(copy, &why) || !copyUnderReadLock(source, copy, &why) ||
         !setRecoveryKey(copy, documentURL.toString(), &why))
         return fail(why);
     if (!changes.isEmpty()) {
@@ -186,7 +176,7 @@ std::optional<QUrl> recoveryCopyDocumentURL(const QString& copy, QString* error)
 bool storeFromRecoveryCopy(const QString& copy, const QString& target, QString* error)
 {
     QString why;
-    if (!makePrivateFile(target, &why) || !copyUnderReadLock(copy, target, &why) ||
+    if (!createOwnerOnlyFile(target, &why) || !copyUnderReadLock(copy, target, &why) ||
         !setRecoveryKey(target, std::nullopt, &why)) {
         removeDatabaseFiles(target);
         return failWith(error, why);

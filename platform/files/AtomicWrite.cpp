@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace platform {
 
 namespace {
@@ -15,7 +19,7 @@ bool fail(QString* error, const QString& text)
 }
 } // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error, NewFileMode mode)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -31,9 +35,15 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
         file.close();
         return file.error() == QFileDevice::NoError || fail(error, file.errorString());
     }
+    const bool isNew = !info.exists();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(error, file.errorString());
+    // On the temporary file, before a byte is in it.
+    if (isNew && mode == NewFileMode::OwnerOnly && ::fchmod(file.handle(), 0600) != 0) {
+        file.cancelWriting();
+        return fail(error, QString::fromLocal8Bit(std::strerror(errno)));
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString text = file.errorString();
         file.cancelWriting();

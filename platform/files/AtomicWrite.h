@@ -8,6 +8,11 @@
 
 namespace platform {
 
-[[nodiscard]] bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// What a file that was not there gets: the umask's mode, or readable by its owner only (0600). A file
+// that was there keeps its mode either way.
+enum class NewFileMode { Default, OwnerOnly };
+
+[[nodiscard]] bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                                       NewFileMode mode = NewFileMode::Default);
 
 } // namespace platform

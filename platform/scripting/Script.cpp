@@ -1,29 +1,19 @@
 #include "platform/scripting/Script.h"
 
 #include "platform/scripting/CallBudget_p.h"
+#include "platform/scripting/ScriptEngine_p.h"
 #include "platform/scripting/ScriptHost_p.h"
-#include "platform/scripting/ScriptValueConversion.h"
+#include "platform/scripting/ScriptProcess_p.h"
 #include "platform/scripting/ScriptingLog_p.h"
 
 #include <QFile>
-#include <QHash>
 #include <QJSEngine>
-#include <QJSValueIterator>
 
 Q_LOGGING_CATEGORY(lcScripting, "platform.scripting", QtInfoMsg)
 
 namespace platform {
 
 namespace {
-
-// Calls a handler and reports a throw of any value, which a direct call cannot tell from a result.
-const char kInvoke[] = R"JS((function (f, args) {
-    try {
-        return { ok: true, value: f.apply(undefined, args) };
-    } catch (e) {
-        return { ok: false, error: String(e) };
-    }
-}))JS";
 
 ScriptOptions& defaults()
 {
@@ -64,74 +54,77 @@ struct Script::Private {
     QString source;
     QString fileName;
     ScriptOptions options;
-    // The engine outlives the values below, which point into it.
-    std::unique_ptr<QJSEngine> engine;
+    // In process: the engine and its host.
+    std::unique_ptr<detail::ScriptEngine> engine;
     detail::ScriptHost* host = nullptr;
-    QJSValue invoke;
-    QHash<QString, QJSValue> builtins;
+    // In a helper process.
+    std::unique_ptr<detail::ScriptProcess> process;
     State state = State::NotCompiled;
     ScriptError compileError;
     Descriptor topLevel;
 
-    // Runs f under a fresh budget; timedOut tells whether the budget ran out meanwhile.
+    // Runs f in process under the budget; answers whether the budget ran out meanwhile.
     template<typename F>
-    void runBudgeted(F&& f, bool* timedOut)
+    bool runInterruptible(const detail::CallBudget& budget, F&& f)
     {
-        detail::CallBudget budget(options.budget);
-        QJSEngine* e = engine.get();
+        QJSEngine* e = &engine->engine();
         host->setBudget(&budget);
         {
             detail::Watchdog watchdog(budget.deadline(), [e] { e->setInterrupted(true); });
             f();
         }
         host->setBudget(nullptr);
-        *timedOut = e->isInterrupted() || budget.expired();
+        const bool timedOut = e->isInterrupted() || budget.expired();
         e->setInterrupted(false);
+        return timedOut;
     }
 
-    void makeEngine()
+    // Runs the top level, in process or in a new helper.
+    ScriptError load(const detail::CallBudget& budget, Descriptor* value)
     {
-        engine = std::make_unique<QJSEngine>();
-        host = new detail::ScriptHost(options, *engine);
-        host->setParent(engine.get());
-        host->install();
-        invoke = engine->evaluate(QString::fromUtf8(kInvoke));
-        QJSValueIterator it(engine->globalObject());
-        while (it.hasNext()) {
-            it.next();
-            builtins.insert(it.name(), it.value());
+        if (options.ownProcess) {
+            if (!process)
+                process = std::make_unique<detail::ScriptProcess>(options);
+            return process->load(source, fileName, budget, value);
         }
+        engine = std::make_unique<detail::ScriptEngine>([this](QJSEngine& e) {
+            host = new detail::ScriptHost(options, e);
+            return host;
+        });
+        ScriptError error;
+        if (runInterruptible(budget, [&] { error = engine->evaluate(source, fileName, value); }))
+            error = {ScriptError::TimedOut, QStringLiteral("The script ran out of time.")};
+        return error;
     }
 
-    void dropEngine()
+    Descriptor call(const QString& name, const Descriptor& arguments, ScriptError* error)
     {
-        invoke = QJSValue();
-        builtins.clear();
+        const detail::CallBudget budget(options.budget);
+        if (options.ownProcess) {
+            // A helper killed by an earlier call: a new one, its top level first, on this call's time.
+            if (!process->isRunning()) {
+                Descriptor ignored;
+                const ScriptError reload = process->load(source, fileName, budget, &ignored);
+                if (reload.isError()) {
+                    *error = reload;
+                    return {};
+                }
+            }
+            return process->call(name, arguments, budget, error);
+        }
+        Descriptor result;
+        if (runInterruptible(budget, [&] { result = engine->call(name, arguments, error); })) {
+            *error = {ScriptError::TimedOut, QStringLiteral("The handler ran out of time.")};
+            return {};
+        }
+        return result;
+    }
+
+    void drop()
+    {
+        process.reset();
         host = nullptr;
         engine.reset();
-    }
-
-    // A global function the script defined (not a built-in) whose name matches without regard to case;
-    // an exact lower-case match wins over others.
-    QJSValue findHandler(const QString& name) const
-    {
-        const QString wanted = name.toLower();
-        QJSValue found;
-        QJSValueIterator it(engine->globalObject());
-        while (it.hasNext()) {
-            it.next();
-            if (it.name().toLower() != wanted)
-                continue;
-            const QJSValue value = it.value();
-            const auto builtin = builtins.constFind(it.name());
-            if (!value.isCallable() || (builtin != builtins.cend() && builtin->strictlyEquals(value)))
-                continue;
-            if (it.name() == wanted)
-                return value;
-            if (found.isUndefined())
-                found = value;
-        }
-        return found;
     }
 };
 
@@ -154,7 +147,7 @@ Script::Script(QString source, QString fileName, ScriptOptions options) : d(std:
 
 Script::~Script()
 {
-    d->dropEngine();
+    d->drop();
 }
 
 const QString& Script::fileName() const
@@ -175,29 +168,13 @@ bool Script::isCompiled() const
 bool Script::compile(ScriptError* error)
 {
     if (d->state == Private::State::NotCompiled) {
-        d->makeEngine();
-        QStringList trace;
-        QJSValue result;
-        bool timedOut = false;
-        d->runBudgeted(
-            [&] {
-                result = d->engine->evaluate(d->source, d->fileName, 1, &trace);
-                if (trace.isEmpty())
-                    d->topLevel = descriptorFromScriptValue(result, d->engine.get());
-            },
-            &timedOut);
-        if (timedOut) {
-            d->compileError = {ScriptError::TimedOut, QStringLiteral("The script ran out of time.")};
-        } else if (!trace.isEmpty()) {
-            const bool syntax = result.isError() && result.property(QStringLiteral("name")).toString()
-                == QLatin1String("SyntaxError");
-            d->compileError = {syntax ? ScriptError::SyntaxError : ScriptError::RuntimeError, result.toString()};
-        }
+        const detail::CallBudget budget(d->options.budget);
+        d->compileError = d->load(budget, &d->topLevel);
         if (d->compileError.isError()) {
             d->topLevel = Descriptor();
             qCDebug(lcScripting) << "script" << d->fileName << "did not load:" << d->compileError.message;
             d->state = Private::State::Failed;
-            d->dropEngine();
+            d->drop();
         } else {
             d->state = Private::State::Compiled;
         }
@@ -225,41 +202,18 @@ Descriptor Script::executeAppleEvent(const Descriptor& event, ScriptError* error
         return {};
     }
     const QString name = event.descriptorForKeyword(desc::SubroutineName).stringValue();
-    const QJSValue handler = d->findHandler(name);
-    if (handler.isUndefined()) {
-        setError(error, ScriptError::HandlerNotFound, QString(QStringLiteral("The script has no handler ") + name));
-        return {};
-    }
     const Descriptor arguments = event.descriptorForKeyword(desc::DirectObject).coerceToDescriptorType(desc::List);
-    QJSValue jsArguments = d->engine->newArray(quint32(arguments.numberOfItems()));
-    for (int i = 1; i <= arguments.numberOfItems(); ++i)
-        jsArguments.setProperty(quint32(i - 1), scriptValueFromDescriptor(*d->engine, arguments.descriptorAtIndex(i)));
-
-    QJSValue outcome;
-    Descriptor result;
-    bool timedOut = false;
-    // The result is converted within the budget too: reading it can run the script's getters.
-    d->runBudgeted(
-        [&] {
-            outcome = d->invoke.call({handler, jsArguments});
-            if (!outcome.isError() && outcome.property(QStringLiteral("ok")).toBool())
-                result = descriptorFromScriptValue(outcome.property(QStringLiteral("value")), d->engine.get());
-        },
-        &timedOut);
-    if (timedOut) {
+    ScriptError failure;
+    const Descriptor result = d->call(name, arguments, &failure);
+    if (failure.number == ScriptError::TimedOut)
         qCDebug(lcScripting) << "handler" << name << "of" << d->fileName << "ran out of time";
-        setError(error, ScriptError::TimedOut, QStringLiteral("The handler ran out of time."));
-        return {};
-    }
-    if (outcome.isError() || !outcome.property(QStringLiteral("ok")).toBool()) {
-        const QString message = outcome.isError() ? outcome.toString()
-                                                  : outcome.property(QStringLiteral("error")).toString();
-        qCDebug(lcScripting) << "handler" << name << "of" << d->fileName << "failed:" << message;
-        setError(error, ScriptError::RuntimeError, message);
-        return {};
-    }
-    setError(error, ScriptError::None, QString());
-    return result;
+    else if (failure.number == ScriptError::OutOfMemory)
+        qCInfo(lcScripting) << "handler" << name << "of" << d->fileName << "was stopped: it used too much memory";
+    else if (failure.isError() && failure.number != ScriptError::HandlerNotFound)
+        qCDebug(lcScripting) << "handler" << name << "of" << d->fileName << "failed:" << failure.message;
+    if (error)
+        *error = failure;
+    return failure.isError() ? Descriptor() : result;
 }
 
 } // namespace platform

@@ -7,8 +7,14 @@
 // global `host` object. When the budget runs out the script is interrupted, its programs are killed,
 // its D-Bus calls time out, and the run answers nothing.
 //
+// A script the program cannot trust runs in a helper process of its own (ScriptOptions::ownProcess):
+// an interrupt is seen only between instructions, and one instruction can allocate gigabytes, so
+// there the helper is killed when the budget ends or its memory passes the limit, and nothing it
+// allocated stays behind. Its globals then start afresh: the next call runs the top level again.
+//
 // host (frozen; every function answers null when it cannot answer):
 //   host.home                            the user's home folder
+//   host.configHome                      the user's configuration folder ($XDG_CONFIG_HOME or ~/.config)
 //   host.frontWindow()                   {title, pid, windowId, wmClass, wmInstance, properties,
 //                                         executable, commandLine, cwd, children} or null
 //   host.windows()                       [{title, pid, windowId, wmClass, wmInstance}] of the application
@@ -21,6 +27,8 @@
 //   host.stat(path)                      {type: "file" | "folder" | "other", size, modified}
 //   host.run(program, [args])            standard output of a program run with an argument list
 //   host.dbus(service, path, interface, method, [args])   [reply values] of a session-bus call
+//   host.queryDatabaseCopy(path, sql, [params])  [rows] of one reading statement on a private copy of
+//                                        an SQLite file another program holds (DatabaseCopy_p.h)
 // Paths must be absolute; children are process ids.
 
 #include "platform/scripting/Descriptor.h"
@@ -38,6 +46,7 @@ struct ScriptError {
     enum Number : int {
         None = 0,
         CannotRead = -43,
+        OutOfMemory = -108,
         HandlerNotFound = -1708,
         TimedOut = -1712,
         RuntimeError = -2700,
@@ -56,6 +65,10 @@ struct ScriptOptions {
     std::shared_ptr<FrontWindowInfoProvider> frontWindow;
     qint64 maxFileBytes = 1 << 20;   // host.readFile
     qint64 maxOutputBytes = 1 << 20; // captured program output
+    // Run in a helper process, killed at the end of the budget or when its resident memory passes
+    // maxMemoryBytes.
+    bool ownProcess = false;
+    qint64 maxMemoryBytes = qint64(256) << 20;
 };
 
 // What scripts and workflows are made with unless told otherwise. Main thread only.

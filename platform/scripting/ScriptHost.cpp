@@ -1,6 +1,7 @@
 #include "platform/scripting/ScriptHost_p.h"
 
 #include "platform/scripting/DBusCall_p.h"
+#include "platform/scripting/DatabaseCopy_p.h"
 #include "platform/scripting/DesktopWindows.h"
 #include "platform/scripting/ProcessInfo.h"
 #include "platform/scripting/ProgramRunner_p.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QJSValueIterator>
 
 #include <algorithm>
 #include <cmath>
@@ -21,37 +23,169 @@ namespace {
 
 // Only the functions are reachable: the object itself (with its inherited slots) stays hidden.
 const char kHostWrapper[] = R"JS((function (h) {
+    function ask(name) {
+        return function () { return h.request(name, Array.prototype.slice.call(arguments)); };
+    }
     return Object.freeze({
         home: h.home(),
-        frontWindow: function () { return h.frontWindow(); },
-        windows: function () { return h.windows(); },
-        activateWindow: function (id) { return h.activateWindow(id); },
-        process: function (pid) { return h.process(pid); },
-        children: function (pid) { return h.children(pid); },
-        readFile: function (path) { return h.readFile(path); },
-        listFolder: function (path) { return h.listFolder(path); },
-        stat: function (path) { return h.stat(path); },
-        run: function (program, args) { return h.run(program, args); },
-        dbus: function (service, path, iface, method, args) { return h.dbus(service, path, iface, method, args); }
+        configHome: h.configHome(),
+        frontWindow: ask("frontWindow"),
+        windows: ask("windows"),
+        activateWindow: ask("activateWindow"),
+        process: ask("process"),
+        children: ask("children"),
+        readFile: ask("readFile"),
+        listFolder: ask("listFolder"),
+        stat: ask("stat"),
+        run: ask("run"),
+        dbus: ask("dbus"),
+        queryDatabaseCopy: ask("queryDatabaseCopy")
     });
 }))JS";
 
-QJSValue nullValue()
+// Arguments are small by nature; these bound what a hostile one costs to convert.
+constexpr int kMaxArgumentDepth = 8;
+constexpr quint32 kMaxArgumentItems = 10000;
+
+QVariant argumentAt(const QJSValue& v, int depth)
 {
-    return QJSValue(QJSValue::NullValue);
+    if (v.isBool())
+        return v.toBool();
+    if (v.isNumber())
+        return v.toNumber();
+    if (v.isString())
+        return v.toString();
+    if (depth >= kMaxArgumentDepth || v.isCallable())
+        return {};
+    if (v.isArray()) {
+        const quint32 length = std::min(v.property(QStringLiteral("length")).toUInt(), kMaxArgumentItems);
+        QVariantList items;
+        for (quint32 i = 0; i < length; ++i)
+            items.append(argumentAt(v.property(i), depth + 1));
+        return items;
+    }
+    if (v.isObject() && !v.isQObject() && !v.isDate() && !v.isRegExp() && !v.isError()) {
+        QVariantMap map;
+        QJSValueIterator it(v);
+        while (it.hasNext() && quint32(map.size()) < kMaxArgumentItems) {
+            it.next();
+            map.insert(it.name(), argumentAt(it.value(), depth + 1));
+        }
+        return map;
+    }
+    return {};
 }
 
-QJSValue toScript(QJSEngine& engine, const QVariant& v)
+QVariant arg(const QVariantList& args, qsizetype i)
+{
+    return i < args.size() ? args.at(i) : QVariant();
+}
+
+// D-Bus arguments: whole numbers within 32 bits are ints, lists of texts string lists, maps
+// string-keyed dictionaries.
+QVariant busArgument(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::QString:
+        return v;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && d >= double(std::numeric_limits<qint32>::min())
+            && d <= double(std::numeric_limits<qint32>::max()))
+            return int(d);
+        return d;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList list = v.toList();
+        QVariantList items;
+        bool allText = !list.isEmpty();
+        for (const QVariant& item : list) {
+            allText = allText && item.typeId() == QMetaType::QString;
+            items.append(busArgument(item));
+        }
+        if (allText) {
+            QStringList texts;
+            for (const QVariant& item : items)
+                texts.append(item.toString());
+            return texts;
+        }
+        return items;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map = v.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            *it = busArgument(*it);
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+QStringList textList(const QVariant& list)
+{
+    QStringList out;
+    if (list.typeId() != QMetaType::QVariantList)
+        return out;
+    for (const QVariant& item : list.toList())
+        out.append(item.toString());
+    return out;
+}
+
+QString text(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? v.toString() : QString();
+}
+
+// A path the script named: absolute texts only, since our own working folder means nothing to it.
+QString absolutePath(const QVariant& path)
+{
+    const QString p = text(path);
+    return QDir::isAbsolutePath(p) ? p : QString();
+}
+
+qint64 pidOf(const QVariant& pid)
+{
+    if (pid.typeId() != QMetaType::Double && pid.typeId() != QMetaType::QString)
+        return 0;
+    bool ok = false;
+    const double d = pid.toDouble(&ok);
+    return ok && std::isfinite(d) && d > 0 && d < 9.0e18 ? qint64(d) : 0;
+}
+
+QVariantMap processMap(const ProcessInfo& info)
+{
+    QVariantList children;
+    for (qint64 child : info.children)
+        children.append(child);
+    return {
+        {QStringLiteral("pid"), info.pid},
+        {QStringLiteral("executable"), info.executable},
+        {QStringLiteral("commandLine"), info.commandLine},
+        {QStringLiteral("cwd"), info.workingFolder},
+        {QStringLiteral("children"), children},
+    };
+}
+
+} // namespace
+
+QVariant argumentValue(const QJSValue& v)
+{
+    return argumentAt(v, 0);
+}
+
+QJSValue scriptValue(QJSEngine& engine, const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
-        return nullValue();
+        return QJSValue(QJSValue::NullValue);
     case QMetaType::QVariantMap: {
         QJSValue object = engine.newObject();
         const QVariantMap map = v.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it)
-            object.setProperty(it.key(), toScript(engine, it.value()));
+            object.setProperty(it.key(), scriptValue(engine, it.value()));
         return object;
     }
     case QMetaType::QVariantList:
@@ -59,7 +193,7 @@ QJSValue toScript(QJSEngine& engine, const QVariant& v)
         const QVariantList list = v.toList();
         QJSValue array = engine.newArray(quint32(list.size()));
         for (qsizetype i = 0; i < list.size(); ++i)
-            array.setProperty(quint32(i), toScript(engine, list[i]));
+            array.setProperty(quint32(i), scriptValue(engine, list[i]));
         return array;
     }
     case QMetaType::QString:
@@ -83,109 +217,42 @@ QJSValue toScript(QJSEngine& engine, const QVariant& v)
     }
 }
 
-// D-Bus arguments from script values: whole numbers within 32 bits are ints, arrays of texts string
-// lists, objects string-keyed dictionaries.
-QVariant busArgument(const QJSValue& v)
+QVariant HostCalls::answer(const QString& method, const QVariantList& args) const
 {
-    if (v.isBool())
-        return v.toBool();
-    if (v.isNumber()) {
-        const double d = v.toNumber();
-        if (std::isfinite(d) && d == std::trunc(d) && d >= double(std::numeric_limits<qint32>::min())
-            && d <= double(std::numeric_limits<qint32>::max()))
-            return int(d);
-        return d;
-    }
-    if (v.isString())
-        return v.toString();
-    if (v.isArray()) {
-        const int length = v.property(QStringLiteral("length")).toInt();
-        QVariantList items;
-        bool allText = length > 0;
-        for (int i = 0; i < length; ++i) {
-            const QJSValue item = v.property(quint32(i));
-            allText = allText && item.isString();
-            items.append(busArgument(item));
-        }
-        if (allText) {
-            QStringList texts;
-            for (const QVariant& item : items)
-                texts.append(item.toString());
-            return texts;
-        }
-        return items;
-    }
-    if (v.isObject() && !v.isCallable())
-        return v.toVariant().toMap();
+    if (!inRun())
+        return {};
+    if (method == QLatin1String("frontWindow"))
+        return frontWindow();
+    if (method == QLatin1String("windows"))
+        return windows();
+    if (method == QLatin1String("activateWindow"))
+        return activateWindow(arg(args, 0));
+    if (method == QLatin1String("process"))
+        return process(arg(args, 0));
+    if (method == QLatin1String("children"))
+        return children(arg(args, 0));
+    if (method == QLatin1String("readFile"))
+        return readFile(arg(args, 0));
+    if (method == QLatin1String("listFolder"))
+        return listFolder(arg(args, 0));
+    if (method == QLatin1String("stat"))
+        return stat(arg(args, 0));
+    if (method == QLatin1String("run"))
+        return run(arg(args, 0), arg(args, 1));
+    if (method == QLatin1String("dbus"))
+        return dbus(args);
+    if (method == QLatin1String("queryDatabaseCopy"))
+        return queryDatabaseCopy(arg(args, 0), arg(args, 1), arg(args, 2));
     return {};
 }
 
-QStringList textList(const QJSValue& array)
+QVariant HostCalls::frontWindow() const
 {
-    QStringList out;
-    if (!array.isArray())
-        return out;
-    const int length = array.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < length; ++i)
-        out.append(array.property(quint32(i)).toString());
-    return out;
-}
-
-// A path the script named: absolute texts only, since our own working folder means nothing to it.
-QString absolutePath(const QJSValue& path)
-{
-    if (!path.isString())
-        return {};
-    const QString p = path.toString();
-    return QDir::isAbsolutePath(p) ? p : QString();
-}
-
-qint64 pidOf(const QJSValue& pid)
-{
-    if (!pid.isNumber() && !pid.isString())
-        return 0;
-    const double d = pid.toNumber();
-    return std::isfinite(d) && d > 0 ? qint64(d) : 0;
-}
-
-QVariantMap processMap(const ProcessInfo& info)
-{
-    QVariantList children;
-    for (qint64 child : info.children)
-        children.append(child);
-    return {
-        {QStringLiteral("pid"), info.pid},
-        {QStringLiteral("executable"), info.executable},
-        {QStringLiteral("commandLine"), info.commandLine},
-        {QStringLiteral("cwd"), info.workingFolder},
-        {QStringLiteral("children"), children},
-    };
-}
-
-} // namespace
-
-ScriptHost::ScriptHost(const ScriptOptions& options, QJSEngine& engine) : m_options(options), m_engine(engine) {}
-
-void ScriptHost::install()
-{
-    const QJSValue wrap = m_engine.evaluate(QString::fromUtf8(kHostWrapper));
-    m_engine.globalObject().setProperty(QStringLiteral("host"), wrap.call({m_engine.newQObject(this)}));
-}
-
-QString ScriptHost::home() const
-{
-    return QDir::homePath();
-}
-
-QJSValue ScriptHost::frontWindow() const
-{
-    if (!inRun())
-        return nullValue();
     const std::shared_ptr<FrontWindowInfoProvider> provider =
         m_options.frontWindow ? m_options.frontWindow : frontWindowInfoProvider();
     const std::optional<FrontWindowInfo> window = provider ? provider->frontWindow() : std::nullopt;
     if (!window)
-        return nullValue();
+        return {};
     QVariantMap map = {
         {QStringLiteral("title"), window->title},
         {QStringLiteral("pid"), window->pid},
@@ -198,14 +265,14 @@ QJSValue ScriptHost::frontWindow() const
     QVariantMap processFields = processMap(process.value_or(ProcessInfo{}));
     processFields.remove(QStringLiteral("pid"));
     map.insert(processFields);
-    return toScript(m_engine, map);
+    return map;
 }
 
-QJSValue ScriptHost::windows() const
+QVariant HostCalls::windows() const
 {
     const std::shared_ptr<WindowListProvider> provider = windowListProvider();
-    if (!inRun() || !provider)
-        return nullValue();
+    if (!provider)
+        return {};
     QVariantList out;
     const QList<FrontWindowInfo> windows = provider->windows();
     for (const FrontWindowInfo& w : windows) {
@@ -217,109 +284,143 @@ QJSValue ScriptHost::windows() const
             {QStringLiteral("wmInstance"), w.wmInstance},
         });
     }
-    return toScript(m_engine, out);
+    return out;
 }
 
-bool ScriptHost::activateWindow(const QJSValue& windowId) const
+QVariant HostCalls::activateWindow(const QVariant& windowId) const
 {
     const std::shared_ptr<WindowListProvider> provider = windowListProvider();
     const qint64 id = pidOf(windowId);
-    if (!inRun() || !provider || id <= 0 || id > std::numeric_limits<quint32>::max())
+    if (!provider || id <= 0 || id > std::numeric_limits<quint32>::max())
         return false;
     return provider->activateWindow(quint32(id));
 }
 
-QJSValue ScriptHost::process(const QJSValue& pid) const
+QVariant HostCalls::process(const QVariant& pid) const
 {
-    if (!inRun())
-        return nullValue();
     const std::optional<ProcessInfo> info = readProcessInfo(pidOf(pid));
-    return info ? toScript(m_engine, processMap(*info)) : nullValue();
+    return info ? QVariant(processMap(*info)) : QVariant();
 }
 
-QJSValue ScriptHost::children(const QJSValue& pid) const
+QVariant HostCalls::children(const QVariant& pid) const
 {
-    if (!inRun())
-        return nullValue();
     QVariantList out;
     const QList<qint64> children = childProcesses(pidOf(pid));
     for (qint64 child : children) {
         if (const std::optional<ProcessInfo> info = readProcessInfo(child))
             out.append(processMap(*info));
     }
-    return toScript(m_engine, out);
+    return out;
 }
 
-QJSValue ScriptHost::readFile(const QJSValue& path) const
+QVariant HostCalls::readFile(const QVariant& path) const
 {
     const QString p = absolutePath(path);
     // Regular files only: a FIFO or device would block or never end.
-    if (!inRun() || p.isEmpty() || !QFileInfo(p).isFile())
-        return nullValue();
+    if (p.isEmpty() || !QFileInfo(p).isFile())
+        return {};
     QFile file(p);
     if (!file.open(QIODevice::ReadOnly))
-        return nullValue();
+        return {};
     const QByteArray data = file.read(m_options.maxFileBytes + 1);
     if (data.size() > m_options.maxFileBytes)
-        return nullValue();
-    return QJSValue(QString::fromUtf8(data));
+        return {};
+    return QString::fromUtf8(data);
 }
 
-QJSValue ScriptHost::listFolder(const QJSValue& path) const
+QVariant HostCalls::listFolder(const QVariant& path) const
 {
     const QString p = absolutePath(path);
-    if (!inRun() || p.isEmpty() || !QFileInfo(p).isDir())
-        return nullValue();
+    if (p.isEmpty() || !QFileInfo(p).isDir())
+        return {};
     QStringList names = QDir(p).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                           QDir::Unsorted);
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return QFile::encodeName(a) < QFile::encodeName(b); });
-    return toScript(m_engine, names);
+    return names;
 }
 
-QJSValue ScriptHost::stat(const QJSValue& path) const
+QVariant HostCalls::stat(const QVariant& path) const
 {
     const QString p = absolutePath(path);
-    if (!inRun() || p.isEmpty())
-        return nullValue();
+    if (p.isEmpty())
+        return {};
     const QFileInfo info(p);
     if (!info.exists())
-        return nullValue();
+        return {};
     const QString type = info.isDir() ? QStringLiteral("folder") : info.isFile() ? QStringLiteral("file")
                                                                                : QStringLiteral("other");
-    return toScript(m_engine, QVariantMap{
-                                  {QStringLiteral("type"), type},
-                                  {QStringLiteral("size"), info.size()},
-                                  {QStringLiteral("modified"), info.lastModified().toUTC()},
-                              });
+    return QVariantMap{
+        {QStringLiteral("type"), type},
+        {QStringLiteral("size"), info.size()},
+        {QStringLiteral("modified"), info.lastModified().toUTC()},
+    };
 }
 
-QJSValue ScriptHost::run(const QJSValue& program, const QJSValue& arguments) const
+QVariant HostCalls::run(const QVariant& program, const QVariant& arguments) const
 {
-    if (!inRun() || !program.isString() || program.toString().isEmpty())
-        return nullValue();
-    const ProgramResult result =
-        runProgram(program.toString(), textList(arguments), *m_budget, m_options.maxOutputBytes);
+    const QString name = text(program);
+    if (name.isEmpty())
+        return {};
+    const ProgramResult result = runProgram(name, textList(arguments), *m_budget, m_options.maxOutputBytes);
     if (!result.exited)
-        return nullValue();
-    return QJSValue(QString::fromUtf8(result.output));
+        return {};
+    return QString::fromUtf8(result.output);
 }
 
-QJSValue ScriptHost::dbus(const QJSValue& service, const QJSValue& path, const QJSValue& iface,
-                          const QJSValue& method, const QJSValue& arguments) const
+QVariant HostCalls::dbus(const QVariantList& args) const
 {
-    if (!inRun() || !service.isString() || !path.isString() || !method.isString())
-        return nullValue();
+    const QVariant service = arg(args, 0), path = arg(args, 1), iface = arg(args, 2), method = arg(args, 3);
+    if (service.typeId() != QMetaType::QString || path.typeId() != QMetaType::QString
+        || method.typeId() != QMetaType::QString)
+        return {};
+    QVariantList busArgs;
+    const QVariant list = arg(args, 4);
+    if (list.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : list.toList())
+            busArgs.append(busArgument(item));
+    }
+    const std::optional<QVariantList> reply = sessionBusCall(service.toString(), path.toString(), text(iface),
+                                                             method.toString(), busArgs, m_budget->remainingMs());
+    return reply ? QVariant(*reply) : QVariant();
+}
+
+QVariant HostCalls::queryDatabaseCopy(const QVariant& path, const QVariant& sql, const QVariant& parameters) const
+{
+    const QString p = absolutePath(path);
+    if (p.isEmpty() || text(sql).isEmpty())
+        return {};
+    const QVariantList values = parameters.typeId() == QMetaType::QVariantList ? parameters.toList() : QVariantList();
+    const std::optional<QVariantList> rows = detail::queryDatabaseCopy(p, text(sql), values, *m_budget);
+    return rows ? QVariant(*rows) : QVariant();
+}
+
+void ScriptHostObject::install()
+{
+    const QJSValue wrap = m_engine.evaluate(QString::fromUtf8(kHostWrapper));
+    m_engine.globalObject().setProperty(QStringLiteral("host"), wrap.call({m_engine.newQObject(this)}));
+}
+
+QString ScriptHostObject::home() const
+{
+    return QDir::homePath();
+}
+
+QString ScriptHostObject::configHome() const
+{
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return QDir::isAbsolutePath(configured) ? QDir::cleanPath(configured) : QDir::homePath() + QStringLiteral("/.config");
+}
+
+QJSValue ScriptHostObject::request(const QString& method, const QJSValue& arguments)
+{
     QVariantList args;
     if (arguments.isArray()) {
-        const int length = arguments.property(QStringLiteral("length")).toInt();
-        for (int i = 0; i < length; ++i)
-            args.append(busArgument(arguments.property(quint32(i))));
+        const quint32 length = std::min(arguments.property(QStringLiteral("length")).toUInt(), 16u);
+        for (quint32 i = 0; i < length; ++i)
+            args.append(argumentValue(arguments.property(i)));
     }
-    const std::optional<QVariantList> reply =
-        sessionBusCall(service.toString(), path.toString(), iface.isString() ? iface.toString() : QString(),
-                       method.toString(), args, m_budget->remainingMs());
-    return reply ? toScript(m_engine, *reply) : nullValue();
+    return scriptValue(m_engine, answer(method, args));
 }
 
 } // namespace platform::detail

@@ -1,17 +1,22 @@
 #include "platform/store/SqliteStore.h"
 
+#include "platform/files/OwnerOnly.h"
 #include "platform/store/StoreLog_p.h"
 #include "platform/store/ValueArchive.h"
 #include "platform/values/Values.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -242,6 +247,52 @@ QVariant columnValue(sqlite3_stmt* st, int col, const AttributeDescription& a, T
     return {};
 }
 
+// What the file is before SQLite touches it: SQLite would leave "-wal" and "-shm" files beside a WAL
+// database even when it only reads, and a store of ours never uses a WAL.
+struct FileLook
+{
+    bool missing = false;
+    bool empty = false;
+    QString refusal;
+};
+
+FileLook lookAt(const QString& path)
+{
+    FileLook look;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            look.missing = true;
+        else
+            look.refusal = QString::fromLocal8Bit(std::strerror(errno));
+        return look;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        look.refusal = QStringLiteral("the path is not a regular file");
+        return look;
+    }
+    if (st.st_size == 0) {
+        look.empty = true;
+        return look;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        look.refusal = file.errorString();
+        return look;
+    }
+    const QByteArray header = file.read(100);
+    static const QByteArray magic("SQLite format 3", 16); // with its closing NUL
+    if (!header.startsWith(magic))
+        look.refusal = QStringLiteral("the file is not an SQLite database");
+    else if (header.size() < 100)
+        look.refusal = QStringLiteral("the file is damaged: it ends inside its header");
+    else if (header.at(18) == 2 || header.at(19) == 2)
+        look.refusal = QStringLiteral("the file is an SQLite database in WAL mode, not a store");
+    return look;
+}
+
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, std::shared_ptr<const Model> model,
@@ -250,19 +301,48 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, std::shared_
     std::unique_ptr<SqliteStore> store(new SqliteStore);
     store->m_model = std::move(model);
     store->m_path = path;
-    store->m_readOnly = options.readOnly;
     store->m_tables.resize(store->m_model->entities().size());
-    const int flags =
-        (options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
-        SQLITE_OPEN_NOMUTEX;
-    const QByteArray vfs = options.vfs.toUtf8();
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &store->m_db, flags,
-                                   options.vfs.isEmpty() ? nullptr : vfs.constData());
-    QString why;
-    if (rc != SQLITE_OK)
-        why = store->m_db ? store->lastError() : QString::fromUtf8(sqlite3_errstr(rc));
-    else
-        (void)store->setUp(&why);
+    const bool mayCreate = options.create && !options.readOnly;
+    const FileLook look = lookAt(path);
+    bool fresh = false;
+    QString why = look.refusal;
+    if (why.isEmpty() && look.missing) {
+        if (!mayCreate)
+            why = QStringLiteral("there is no such file");
+        else
+            fresh = createOwnerOnlyFile(path, &why);
+    } else if (why.isEmpty() && look.empty) {
+        if (!mayCreate)
+            why = QStringLiteral("the file is empty, not a store");
+        fresh = mayCreate;
+    }
+    const int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (why.isEmpty() && !fresh) {
+        // Read-only until "_store_meta" says the file is ours.
+        store->m_readOnly = true;
+        bool looked = store->openConnection(SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, options.vfs, &why) &&
+                      store->setUp(&why);
+        if (!looked && !options.readOnly && store->m_db &&
+            sqlite3_extended_errcode(store->m_db) == SQLITE_READONLY_ROLLBACK) {
+            // A writer died in a save: the look needs the journal rolled back, as any opener does.
+            why.clear();
+            looked = store->openConnection(readWrite, options.vfs, &why) && store->setUp(&why);
+        }
+        if (!looked && store->m_db && (sqlite3_errcode(store->m_db) & 0xff) == SQLITE_CORRUPT)
+            why = QStringLiteral("the file is damaged: ") + why;
+        if (looked && options.readWhole)
+            looked = store->readWhole(&why);
+        store->m_readOnly = options.readOnly;
+        if (looked && !options.readOnly)
+            (void)(store->openConnection(readWrite, options.vfs, &why) && store->setUp(&why));
+    } else if (why.isEmpty()) {
+        (void)(store->openConnection(readWrite, options.vfs, &why) && store->setUp(&why));
+        if (!why.isEmpty() && look.missing) {
+            sqlite3_close_v2(store->m_db);
+            store->m_db = nullptr;
+            QFile::remove(path);
+        }
+    }
     if (!why.isEmpty()) {
         qCWarning(detail::lcStore).noquote() << "cannot open the store" << path << ":" << why;
         if (error)
@@ -270,6 +350,41 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString& path, std::shared_
         return nullptr;
     }
     return store;
+}
+
+bool SqliteStore::openConnection(int flags, const QString& vfs, QString* error)
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    const QByteArray vfsName = vfs.toUtf8();
+    const int rc = sqlite3_open_v2(path().toUtf8().constData(), &m_db, flags,
+                                   vfs.isEmpty() ? nullptr : vfsName.constData());
+    if (rc == SQLITE_OK)
+        return true;
+    *error = m_db ? lastError() : QString::fromUtf8(sqlite3_errstr(rc));
+    return false;
+}
+
+bool SqliteStore::readWhole(QString* error)
+{
+    Statement check(m_db, QStringLiteral("PRAGMA quick_check(1)"));
+    const int rc = check.ok() ? check.step() : SQLITE_ERROR;
+    QString detail;
+    if (rc == SQLITE_ROW) {
+        detail = check.text(0);
+        if (detail == QStringLiteral("ok"))
+            return true;
+        detail.remove(QStringLiteral("*** in database main ***\n"));
+    } else if ((sqlite3_errcode(m_db) & 0xff) != SQLITE_CORRUPT) {
+        *error = lastError();
+        return false;
+    }
+    *error = QStringLiteral("the file is damaged: ") + QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+    if (!detail.isEmpty())
+        *error += QStringLiteral(" (") + detail.trimmed() + u')';
+    return false;
 }
 
 SqliteStore::~SqliteStore()

@@ -3,6 +3,10 @@
 // of a new file and adds the tables and columns that a newer model has; every save is one transaction.
 // The rollback journal is used (journal_mode DELETE), so the file itself changes only when a save
 // commits: its modification date tells whether someone saved since.
+//
+// An existing file is looked at read-only first and changed only once its "_store_meta" shows it is a
+// store of this model: an empty file, another SQLite database (a WAL one too) or any other file is
+// refused as it is, bytes and mode.
 
 #include "platform/store/PersistentStore.h"
 
@@ -22,6 +26,12 @@ public:
     struct Options
     {
         bool readOnly = false;
+        // A missing file becomes a new store (mode 0600), and so does an empty one, which is what a
+        // creation cut short leaves. Off for files the user names: those are opened, never made.
+        bool create = true;
+        // Every page is read at the open, so a damaged file is refused there instead of failing
+        // later, at the first fetch of the damaged table.
+        bool readWhole = false;
         // An SQLite VFS by name (tests use one that fails writes); the default one when empty.
         QString vfs;
     };
@@ -63,7 +73,9 @@ private:
     };
 
     SqliteStore() = default;
+    bool openConnection(int flags, const QString& vfs, QString* error);
     bool setUp(QString* error);
+    bool readWhole(QString* error);
     bool exec(const QString& sql, QString* error);
     bool prepare(const QString& sql, sqlite3_stmt** statement, QString* error);
     QString lastError() const;

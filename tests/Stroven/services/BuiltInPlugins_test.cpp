@@ -10,13 +10,16 @@
 #include "platform/scripting/Script.h"
 
 #include "tests/platform/desktop/X11TestSupport.h"
+#include "support/BrowserHistoryTesting.h"
 #include "support/ProcessTesting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -83,6 +86,14 @@ protected:
         options.budget = std::chrono::seconds(30);
         platform::setDefaultScriptOptions(options);
         controller = std::make_unique<MYPluginController>();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& data)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
     }
 
     static void touch(const QString& path)
@@ -254,6 +265,122 @@ TEST_F(BuiltInPluginsTest, WebBrowsersGiveThePageTitle)
         EXPECT_EQ(answer.value(QStringLiteral("WIN_NAME")).toString(), QString::fromUtf8(c.page)) << c.title;
         EXPECT_EQ(answer.value(kCurrentPath).toString(), QString::fromUtf8(c.path)) << c.title;
     }
+}
+
+TEST_F(BuiltInPluginsTest, WebBrowsersAnswerTheAddressOfTheLatestRecentVisitOfThePage)
+{
+    const QString config = home + QStringLiteral("/.config");
+    const QString page = dir + QStringLiteral("/page one.html");
+    const QByteArray pageUrl = QUrl::fromLocalFile(page).toEncoded();
+    const std::vector<Visit> visits = {
+        {"https://example.org/one", "One Visit", 1},
+        {"https://example.org/old", "Twice", 3},
+        {"https://example.org/new", "Twice", 1},
+        {"https://example.org/ancient", "Long Ago", 120},
+        {"https://user:secret@example.org/in?x=1", "Login", 1},
+        {pageUrl.constData(), "Local Page", 2},
+    };
+    // The last used profile, not the first one.
+    writeFile(config + QStringLiteral("/chromium/Local State"), R"({"profile": {"last_used": "Profile 1"}})");
+    writeChromiumHistory(config + QStringLiteral("/chromium/Default/History"), {{"https://wrong.example/", "One Visit", 1}});
+    const QString history = config + QStringLiteral("/chromium/Profile 1/History");
+    writeChromiumHistory(history, visits);
+    // The install's default profile, not the one marked default for older versions.
+    writeFile(home + QStringLiteral("/.mozilla/firefox/profiles.ini"),
+              "[Install4F96D1932A9F858E]\nDefault=abc.default-esr\nLocked=1\n\n"
+              "[Profile1]\nName=default-esr\nIsRelative=1\nPath=abc.default-esr\n\n"
+              "[Profile0]\nName=default\nIsRelative=1\nPath=xyz.default\nDefault=1\n");
+    const auto older = writeFirefoxPlaces(home + QStringLiteral("/.mozilla/firefox/xyz.default/places.sqlite"),
+                                          {{"https://wrong.example/", "One Visit", 1}});
+    const auto places = writeFirefoxPlaces(home + QStringLiteral("/.mozilla/firefox/abc.default-esr/places.sqlite"),
+                                           {{"https://example.net/one", "One Visit", 1},
+                                            {"https://example.net/old", "Twice", 4},
+                                            {"https://example.net/new", "Twice", 2},
+                                            {"https://example.net/ancient", "Long Ago", 60},
+                                            {"ftp://anon:pw@example.net/file", "Login", 1}});
+    // No history, an empty file, a text file, another program's database.
+    writeFile(config + QStringLiteral("/vivaldi/Default/History"), "");
+    writeFile(config + QStringLiteral("/BraveSoftware/Brave-Browser/Default/History"),
+              QByteArray("no database here\n").repeated(100));
+    {
+        QDir().mkpath(config + QStringLiteral("/microsoft-edge/Default"));
+        SqliteFile foreign(config + QStringLiteral("/microsoft-edge/Default/History"));
+        foreign.run("CREATE TABLE notes(url TEXT, title TEXT); INSERT INTO notes VALUES ('https://x/', 'One Visit')");
+    }
+
+    const struct
+    {
+        const char* plugin;
+        const char* wmClass;
+        const char* title;
+        QByteArray path;
+    } cases[] = {
+        {"chromium", "Chromium", "One Visit - Chromium", "https://example.org/one"},
+        {"chromium", "Chromium", "Twice - Chromium", "https://example.org/new"},
+        {"chromium", "Chromium", "Long Ago - Chromium", ""},
+        {"chromium", "Chromium", "Login - Chromium", "https://example.org/in?x=1"},
+        {"chromium", "Chromium", "Local Page - Chromium", pageUrl},
+        {"chromium", "Chromium", "Unvisited - Chromium", ""},
+        {"firefox-esr", "Firefox-esr", "One Visit \xe2\x80\x94 Mozilla Firefox", "https://example.net/one"},
+        {"firefox-esr", "Firefox-esr", "Twice \xe2\x80\x94 Mozilla Firefox", "https://example.net/new"},
+        {"firefox-esr", "Firefox-esr", "Long Ago \xe2\x80\x94 Mozilla Firefox", ""},
+        {"firefox-esr", "Firefox-esr", "Login \xe2\x80\x94 Mozilla Firefox", "ftp://example.net/file"},
+        {"google-chrome", "Google-chrome", "One Visit - Google Chrome", ""},
+        {"vivaldi-stable", "Vivaldi-stable", "One Visit - Vivaldi", ""},
+        {"brave-browser", "Brave-browser", "One Visit - Brave", ""},
+        {"microsoft-edge", "Microsoft-edge", "One Visit - Microsoft Edge", ""},
+    };
+    const auto check = [&] {
+        for (const auto& c : cases) {
+            const QVariantMap answer =
+                recorded(c.plugin, QString::fromUtf8(c.title), nullptr, QString::fromUtf8(c.wmClass));
+            EXPECT_EQ(answer.value(kCurrentPath).toString(), QString::fromUtf8(c.path)) << c.title;
+            EXPECT_EQ(answer.value(QStringLiteral("WIN_NAME")).toString(),
+                      QString::fromUtf8(c.title).section(QRegularExpression(QStringLiteral(" [-\u2014] ")), 0, 0))
+                << c.title;
+        }
+    };
+    check();
+
+    // The browser holds its history locked, with a visit not yet committed: the plug-in never opens
+    // the file itself (it could not), and the answers still come from a copy.
+    const QByteArray bytes = fileBytes(history);
+    SqliteFile browser(history);
+    browser.run("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                "INSERT INTO urls(url, title, last_visit_time) VALUES ('https://example.org/u', 'One Visit', 1e17)");
+    SqliteFile reader(history);
+    ASSERT_FALSE(reader.exec("SELECT count(*) FROM urls"));
+    EXPECT_EQ(reader.error(), QStringLiteral("database is locked"));
+    check();
+    EXPECT_EQ(fileBytes(history), bytes);
+}
+
+TEST_F(BuiltInPluginsTest, BrowserWindowKeepsItsPageAddressWhileItShowsThePage)
+{
+    const QString history = home + QStringLiteral("/.config/chromium/Default/History");
+    QFile::remove(home + QStringLiteral("/.config/chromium/Local State"));
+    QFile::remove(history);
+    writeChromiumHistory(history, {{"https://example.org/long-read", "Long Read", 1}});
+    const QString title = QStringLiteral("Long Read - Chromium");
+    EXPECT_EQ(recorded("chromium", title, nullptr, QStringLiteral("Chromium")).value(kCurrentPath),
+              QStringLiteral("https://example.org/long-read"));
+    // Read for longer than the visit counts as recent: the window still shows that page.
+    {
+        SqliteFile db(history);
+        db.run("UPDATE urls SET last_visit_time = last_visit_time - 7200000000");
+    }
+    EXPECT_EQ(recorded("chromium", title, nullptr, QStringLiteral("Chromium")).value(kCurrentPath),
+              QStringLiteral("https://example.org/long-read"));
+    // Another window with that title is another page, for all anyone knows.
+    platform::FrontWindowInfo other;
+    other.title = title;
+    other.windowId = 0x1400007;
+    other.wmClass = QStringLiteral("Chromium");
+    front->setFrontWindow(other);
+    EXPECT_FALSE(controller->pluginForName(QStringLiteral("chromium"))
+                     ->executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{})
+                     .toMap()
+                     .contains(kCurrentPath));
 }
 
 TEST_F(BuiltInPluginsTest, EveryShippedPluginCompilesAndRecordingOnesAnswerTheTitle)

@@ -11,11 +11,14 @@
 #include "support/LogCapture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace stroven;
 using namespace std::chrono_literals;
@@ -254,6 +257,46 @@ TEST_F(MYPluginControllerTest, HungScriptIsInterruptedAndTheNextCallRuns)
                      .isValid());
 }
 
+TEST_F(MYPluginControllerTest, UserPluginThatRunsAwayIsStoppedAndTheNextPassIsAnswered)
+{
+    platform::ScriptOptions options = platform::defaultScriptOptions();
+    options.budget = 2000ms;
+    platform::setDefaultScriptOptions(options);
+    // While the marker file says so, a pass runs away: allocating without end, or looping.
+    const QString marker = user + QStringLiteral("/../runaway-") + QFileInfo(user).fileName();
+    writeFile(user + QStringLiteral("/Greedy.js"),
+              QString(QStringLiteral("function selected_files(info) {"
+                                     "  var how = host.readFile('%1');"
+                                     "  var keep = [];"
+                                     "  if (how === 'grow') for (;;) keep.push(new Float64Array(1 << 24).fill(1));"
+                                     "  if (how === 'huge') for (var i = 0; i < 6; i++) keep.push(new Uint8Array(1 << 30).fill(1));"
+                                     "  if (how === 'loop') for (;;) {}"
+                                     "  return { WIN_NAME: 'recorded' };"
+                                     "}"))
+                  .arg(marker)
+                  .toUtf8());
+    MYPluginController controller;
+    const std::shared_ptr<MYPlugin> greedy = controller.pluginForName(QStringLiteral("greedy"));
+    ASSERT_EQ(windowName(greedy), QStringLiteral("recorded"));
+    const auto resident = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        return statm.open(QIODevice::ReadOnly) ? statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+    };
+    const qint64 before = resident();
+    for (const char* how : {"grow", "huge", "loop"}) {
+        writeFile(marker, how);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(greedy->executeSubroutineWithArgs(QStringLiteral("selected_files"), QVariantMap{}).isValid())
+            << how;
+        // Generous for a loaded machine; in process one such pass blocked for seconds.
+        EXPECT_LT(timer.elapsed(), 4500) << how;
+        QFile::remove(marker);
+        EXPECT_EQ(windowName(greedy), QStringLiteral("recorded")) << how;
+    }
+    EXPECT_LT(resident() - before, qint64(32) << 20);
+}
+
 TEST_F(MYPluginControllerTest, RegistriesShareOneTableAndTellTheirObservers)
 {
     writeAnswering(bundle + QStringLiteral("/One.js"), QStringLiteral("one"));
@@ -296,22 +339,48 @@ TEST_F(MYPluginControllerTest, FoldersComeFromTheApplicationNeverFromUserDefault
 TEST_F(MYPluginControllerTest, PluginOthersMayChangeIsNotLoaded)
 {
     tessivar::test::LogCapture log;
-    writeAnswering(user + QStringLiteral("/Shared.js"), QStringLiteral("writable by all"));
-    ASSERT_TRUE(QFile(user + QStringLiteral("/Shared.js")).setPermissions(QFile::Permissions(0x6666)));
-    writeAnswering(bundle + QStringLiteral("/shared.js"), QStringLiteral("built-in"));
+    const auto permit = [](const QString& path, int mode) {
+        ASSERT_TRUE(QFile(path).setPermissions(QFile::Permissions(mode))) << qPrintable(path);
+    };
+    // Each plug-in has a built-in twin, which answers in its place.
+    for (const char* name : {"World", "Group", "Linked", "Folder"})
+        writeAnswering(bundle + u'/' + QString::fromUtf8(name).toLower() + QStringLiteral(".js"),
+                       QStringLiteral("built-in"));
+    writeWorkflow(bundle + QStringLiteral("/Flow.workflow"));
+    writeAnswering(user + QStringLiteral("/World.js"), QStringLiteral("writable by all"));
+    permit(user + QStringLiteral("/World.js"), 0x6666);
+    writeAnswering(user + QStringLiteral("/Group.js"), QStringLiteral("writable by the group"));
+    permit(user + QStringLiteral("/Group.js"), 0x6660);
     // A link is judged by what it points to.
     QTemporaryDir elsewhere;
     writeAnswering(elsewhere.path() + QStringLiteral("/target.js"), QStringLiteral("linked"));
-    ASSERT_TRUE(
-        QFile(elsewhere.path() + QStringLiteral("/target.js")).setPermissions(QFile::Permissions(0x6666)));
+    permit(elsewhere.path() + QStringLiteral("/target.js"), 0x6660);
     ASSERT_TRUE(
         QFile::link(elsewhere.path() + QStringLiteral("/target.js"), user + QStringLiteral("/Linked.js")));
+    // A workflow folder the group may write: its program can be swapped.
+    writeWorkflow(user + QStringLiteral("/Flow.workflow/run"));
+    permit(user + QStringLiteral("/Flow.workflow"), 0x7770);
     MYPluginController controller;
-    EXPECT_EQ(windowName(controller.pluginForName(QStringLiteral("shared"))), QStringLiteral("built-in"));
-    EXPECT_FALSE(controller.pluginForName(QStringLiteral("linked")));
-    EXPECT_TRUE(log.contains(
-        QString(QStringLiteral("plug-in ") + user +
-                QStringLiteral("/Shared.js is not loaded: another user owns it or may change it"))));
+    for (const char* name : {"world", "group", "linked"})
+        EXPECT_EQ(windowName(controller.pluginForName(QString::fromUtf8(name))), QStringLiteral("built-in"))
+            << name;
+    EXPECT_EQ(controller.pluginForName(QStringLiteral("flow"))->path(),
+              QString(bundle + QStringLiteral("/Flow.workflow")));
+    for (const char* file : {"/World.js", "/Group.js", "/Linked.js", "/Flow.workflow/"})
+        EXPECT_TRUE(log.contains(QString(QStringLiteral("plug-in ") + user + QString::fromUtf8(file) +
+                                         QStringLiteral(" is not loaded: another user owns it or may change it"))))
+            << file;
+
+    // A plug-in folder the group may write: none of its plug-ins is loaded.
+    writeAnswering(user + QStringLiteral("/Folder.js"), QStringLiteral("in a shared folder"));
+    permit(user, 0x7770);
+    log.clear();
+    controller.loadPlugins();
+    EXPECT_EQ(windowName(controller.pluginForName(QStringLiteral("folder"))), QStringLiteral("built-in"));
+    EXPECT_EQ(controller.pluginForName(QStringLiteral("world"))->path(), QString(bundle + QStringLiteral("/world.js")));
+    EXPECT_TRUE(log.contains(QString(QStringLiteral("plug-in folder ") + user +
+                                     QStringLiteral(" is not read: another user owns it or may change it"))));
+    EXPECT_FALSE(log.contains(QStringLiteral("is not loaded")));
 }
 
 TEST_F(MYPluginControllerTest, MissingFoldersGiveAnEmptyRegistry)

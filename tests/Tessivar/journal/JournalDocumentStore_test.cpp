@@ -291,6 +291,56 @@ TEST_F(JournalStoreTest, RecordFilesAreWrittenAndRemoved)
               QStringLiteral("Kept, renamed"));
 }
 
+TEST_F(JournalStoreTest, ANewJournalsFilesAndFoldersAreItsOwnersOnly)
+{
+    const auto mode = [](const QString& p) -> unsigned {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    // The usual umask, which leaves what is made readable by every local user.
+    const mode_t umask = ::umask(022);
+    const QString created = journalFile(QStringLiteral("Created"));
+    JournalDocumentStore* j = untitled();
+    JournalEntry* e = entry(j, 0, 1, 1);
+    // The save road makes the journal folder, and here its parent too (as for a recovered journal).
+    ASSERT_TRUE(saveAs(j, path(QStringLiteral("Parent/Saved.tessivar"))));
+    entry(j, 2, 3, 1);
+    ASSERT_TRUE(j->saveDocument()); // with a file now, the statistics and preview beside it
+    ::umask(umask);
+
+    const QString saved = path(QStringLiteral("Parent/Saved"));
+    for (const QString& folder :
+         QStringList{path(QStringLiteral("Parent")), saved, saved + QStringLiteral("/Notes"),
+                     saved + QStringLiteral("/Images"), saved + QStringLiteral("/Scraps"),
+                     path(QStringLiteral("Created")), path(QStringLiteral("Created/Images"))})
+        EXPECT_EQ(mode(folder), 0700u) << folder.toStdString();
+    const QString record = platform::ExternalRecords::recordPath(
+        journalRecordOptions(), j->managedObjectContext()->storeIdentifier(), QStringLiteral("JournalEntry"),
+        e->primaryKey());
+    const QString store = saved + QStringLiteral("/Saved.tessivar");
+    const QString stats = saved + QStringLiteral("/.statistics.plist");
+    for (const QString& file :
+         QStringList{store, stats, saved + QStringLiteral("/.preview.html"), created, record})
+        EXPECT_EQ(mode(file), 0600u) << file.toStdString();
+    for (QString folder = QFileInfo(record).path();
+         folder.endsWith(QStringLiteral("_records")) || folder.endsWith(QStringLiteral("JournalEntry"));
+         folder = QFileInfo(folder).path())
+        EXPECT_EQ(mode(folder), 0700u) << folder.toStdString();
+
+    // Files that are there keep their modes: saved in place, and replaced by a Save As.
+    for (const QString& file : QStringList{store, stats, record, created})
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    e->setValueForKey(QStringLiteral("win_name"), QStringLiteral("renamed"));
+    ASSERT_TRUE(j->saveDocument());
+    JournalDocumentStore* k = untitled();
+    entry(k, 0, 1, 1);
+    ASSERT_TRUE(saveAs(k, created));
+    for (const QString& file : QStringList{store, stats, record, created})
+        EXPECT_EQ(mode(file), 0644u) << file.toStdString();
+}
+
 TEST_F(JournalStoreTest, AFailedWriteLeavesThePreviousStoreIntact)
 {
     const QString file = journalFile(QStringLiteral("F"));

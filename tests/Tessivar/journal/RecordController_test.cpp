@@ -1,5 +1,6 @@
 #include "Tessivar/journal/RecordController.h"
 
+#include "DamagedStores.h"
 #include "RecorderTestHost.h"
 #include "Tessivar/journal/RecordingRules.h"
 #include "support/LogCapture.h"
@@ -434,6 +435,65 @@ TEST_F(RecorderTest, SamePageMergesWithinTheWindowAndNotAfter)
     EXPECT_EQ(stare(second), 1);
 }
 
+TEST_F(RecorderTest, EverySpellingOfAPlaceMergesIntoTheFormTheEntryStores)
+{
+    QTemporaryDir dir;
+    const QString support = dir.filePath(QStringLiteral("Diary"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString supportURL = fileURLTextForPath(support);
+    const struct
+    {
+        QStringList answers; // seen one after the other, 10 s apart
+        QString stored;
+    } cases[] = {
+        // Inside the support folder: the "./" form, whichever way the file URL is written.
+        {{support + QStringLiteral("/Notes/a b.rtf"), QStringLiteral("file://") + support + QStringLiteral("/Notes/a%20b.rtf"),
+          supportURL + QStringLiteral("/Notes/a%20b.rtf")},
+         QStringLiteral("./Notes/a%20b.rtf")},
+        // A folder with and without its trailing "/".
+        {{elsewhere + u'/', QStringLiteral("file://") + elsewhere + u'/', elsewhere},
+         fileURLTextForPath(elsewhere)},
+        {{QStringLiteral("file:///") + elsewhere.mid(1) + QStringLiteral("/x.txt"), elsewhere + QStringLiteral("/x.txt")},
+         fileURLTextForPath(elsewhere + QStringLiteral("/x.txt"))},
+        // The support folder's own neighbour is not inside it.
+        {{support + QStringLiteral("ish/y.txt")}, fileURLTextForPath(support + QStringLiteral("ish/y.txt"))},
+        {{QStringLiteral("https://example.org/a/")}, QStringLiteral("https://example.org/a/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        host.reset();
+        host.context->setUserInfoValue(kJournalSupportKey, support);
+        ManagedObject* first = nullptr;
+        for (const QString& seen : c.answers) {
+            SCOPED_TRACE(seen.toStdString());
+            answer(seen);
+            idle(10);
+            ManagedObject* e = automaticPass();
+            ASSERT_TRUE(e);
+            if (!first)
+                first = e;
+            EXPECT_EQ(e, first) << "merged";
+            EXPECT_EQ(e->valueForKey(QStringLiteral("url_path")).toString(), c.stored);
+            EXPECT_EQ(recorder->lastRecord().value(QStringLiteral("url_path")).toString(), c.stored)
+                << "the context holds what the entry stores";
+        }
+        EXPECT_EQ(host.entries().size(), 1);
+        EXPECT_EQ(stare(first), c.answers.size());
+    }
+}
+
+TEST_F(RecorderTest, ControlCharactersFromOtherProgramsAreNotStored)
+{
+    plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("http://example.org/log")},
+                      {QStringLiteral("APP_NAME"), QString::fromUtf8("Ter\x07minal")},
+                      {QStringLiteral("WIN_NAME"), QString::fromUtf8("\xff\x01" "build\tlog \x1b" "[0m\x7f")}};
+    ManagedObject* e = automaticPass();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->valueForKey(QStringLiteral("win_name")).toString(), QString::fromUtf8("\xef\xbf\xbd" "build\tlog [0m\x7f"))
+        << "the tab stays";
+    EXPECT_EQ(e->valueForKey(QStringLiteral("app_name")).toString(), QStringLiteral("Terminal"));
+}
+
 TEST_F(RecorderTest, BusynessGrowsByTheEventDeltaAndNeverShrinks)
 {
     const struct
@@ -590,6 +650,12 @@ TEST_F(RecorderTest, TextGoesToTheIndexWithItsUrlElseTheFileAlone)
     automaticPass();
     answer(QStringLiteral("./notes/a.rtf"));
     automaticPass();
+    // Nor a text without a URL: all such texts would share one key and replace each other.
+    for (const char* words : {"first window", "second window"}) {
+        plugin->answer = {{QStringLiteral("APP_NAME"), QStringLiteral("Terminal")},
+                          {QStringLiteral("TEXT_CONTENT"), QString::fromLatin1(words)}};
+        automaticPass();
+    }
     EXPECT_EQ(host.indexedTexts.size(), 1);
     EXPECT_EQ(host.indexedUrls.size(), 1);
 }
@@ -643,6 +709,25 @@ TEST_F(RecorderTest, WithoutAJournalNothingIsMadeAndThePassGoesOn)
     EXPECT_EQ(recorder->fileStack(), QStringList{QStringLiteral("/tmp/seen.txt")});
     EXPECT_EQ(host.linkFileCalls, 1);
     EXPECT_FALSE(recorder->lastRecord().contains(QStringLiteral("_rectid")));
+}
+
+TEST_F(RecorderTest, AJournalWhoseEntriesCannotBeReadTakesNothingAndThePassGoesOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Damaged.tessivar"));
+    ASSERT_TRUE(writeStoreWithEntries(path) && damageEntryTable(path));
+    // Opened without reading it whole, as before the open checked: the damage shows at the first fetch.
+    host.context = std::make_unique<platform::ObjectContext>(journalModel());
+    ASSERT_TRUE(host.context->setPersistentStore(platform::SqliteStore::open(path, journalModel())));
+    LogCapture log;
+    for (int flags : {RecordController::Automatic, RecordController::Manual, RecordController::HandMade}) {
+        SCOPED_TRACE(flags);
+        recorder->recordJournalAsImportantWithFlags(QStringLiteral("org.example.Editor"), true, flags);
+        EXPECT_FALSE(recorder->lastRecord().contains(QStringLiteral("_rectid")));
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("database disk image is malformed")));
+    EXPECT_FALSE(host.context->hasChanges());
+    EXPECT_EQ(host.linkFileCalls, 3) << "the rest of each pass ran";
 }
 
 TEST_F(RecorderTest, LinkToTheFrontWindowNeedsAContext)

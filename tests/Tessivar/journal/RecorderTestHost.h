@@ -1,10 +1,11 @@
 #pragma once
-// A recorder host for tests: an in-memory journal of the journal model,
-// recording rules simple enough to read in a test, and logs of everything the recorder asks for.
+// A recorder host for tests: an in-memory journal of the journal model, the journal's own url_path
+// rules, recording rules simple enough to read in a test, and logs of everything the recorder asks for.
 
 #include "Stroven/services/MYPlugin.h"
 #include "Tessivar/journal/JournalModel.h"
 #include "Tessivar/journal/RecorderHost.h"
+#include "Tessivar/journal/RecordingRules.h"
 #include "platform/store/InMemoryStore.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/Model.h"
@@ -74,16 +75,13 @@ public:
     }
     bool isIgnoredPath(const QString& urlPath) override { return urlPath.contains(QLatin1String("/.cache/")); }
     bool ignoredPathSeen = false;
-    // The journal's own file form: "file://localhost/…".
-    QString mkProperPath(const QString& text) override
+    // The journal's own url_path rules, so a context holds the form the entry's setter stores.
+    QString mkProperPath(const QString& text) override { return tessivar::mkProperPath(text); }
+    QString mkProperURLPath(const QString& text) override { return tessivar::mkProperURLPath(text); }
+    QString makeRelativePath(const QString& text) override
     {
-        QString t = text;
-        if (t.startsWith(QLatin1String("file:///")))
-            t = QString(QStringLiteral("file://localhost/") + t.mid(8));
-        return t;
+        return tessivar::makeRelativePath(journalContext(), text);
     }
-    QString mkProperURLPath(const QString& text) override { return mkProperPath(text); }
-    QString makeRelativePath(const QString& text) override { return text; }
     qint64 getEventCount() override { return eventCount; }
     platform::ManagedObject* recordRelation(const QString& fromID, const QString& toID, int flags) override
     {

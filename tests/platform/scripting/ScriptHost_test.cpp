@@ -7,6 +7,7 @@
 #include "platform/values/Values.h"
 
 #include "support/ProcessTesting.h"
+#include "support/SqliteTesting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 using namespace platform;
 using namespace std::chrono_literals;
@@ -244,4 +247,73 @@ TEST(ScriptHost, HostCannotBeReplacedOrReachedThrough)
     EXPECT_EQ(hostJson(QStringLiteral("(function () { host.run = 1; return [typeof host.run, typeof host.deleteLater,"
                                       " Object.isFrozen(host), typeof host.home]; })()")),
               QStringLiteral("[\"function\",\"undefined\",true,\"string\"]"));
+}
+
+TEST(ScriptHost, AsksOnlyAPrivateCopyOfADatabaseAndOnlyToRead)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("history.db"));
+    const auto ask = [&](const QString& path, const char* sql, const char* params = "[]") {
+        return hostJson(QString(QStringLiteral("host.queryDatabaseCopy('") + path + QStringLiteral("', \"") +
+                                QString::fromUtf8(sql) + QStringLiteral("\", ") + QString::fromUtf8(params) +
+                                QStringLiteral(")")));
+    };
+    {
+        tessivar::test::SqliteFile f(db);
+        f.run("CREATE TABLE t(a TEXT, b INTEGER, c REAL, d BLOB); INSERT INTO t VALUES ('x', 1, 0.5, x'00'), "
+              "('y', 2, NULL, NULL)");
+    }
+    const QByteArray original = tessivar::test::fileBytes(db);
+    EXPECT_EQ(ask(db, "SELECT a, b, c, d FROM t WHERE b >= ? ORDER BY b", "[1]"),
+              QStringLiteral("[[\"x\",1,0.5,null],[\"y\",2,null,null]]"));
+    EXPECT_EQ(ask(db, "SELECT a FROM t WHERE a = ?", "['y']"), QStringLiteral("[[\"y\"]]"));
+
+    // Nothing that would change the copy, reach another file or run two statements.
+    for (const char* sql : {"DELETE FROM t", "INSERT INTO t(a) VALUES ('z')", "CREATE TABLE u(x)",
+                            "ATTACH DATABASE '/tmp/other.db' AS o", "PRAGMA user_version = 5",
+                            "SELECT 1; DELETE FROM t", "SELECT a FROM t WHERE b = ?", "SELECT missing FROM t"})
+        EXPECT_EQ(ask(db, sql), QStringLiteral("null")) << sql;
+    EXPECT_EQ(tessivar::test::fileBytes(db), original);
+
+    // Missing, empty, not SQLite, not absolute.
+    writeFile(dir.filePath(QStringLiteral("empty.db")), "");
+    writeFile(dir.filePath(QStringLiteral("text.db")), QByteArray("not a database\n").repeated(300));
+    for (const QString& path : {dir.filePath(QStringLiteral("missing.db")), dir.filePath(QStringLiteral("empty.db")),
+                                dir.filePath(QStringLiteral("text.db")), QStringLiteral("history.db")})
+        EXPECT_EQ(ask(path, "SELECT a FROM t"), QStringLiteral("null")) << qPrintable(path);
+
+    // Held the way a browser holds it: an exclusive lock and a change not yet committed. The file
+    // itself cannot be read; its copy can, with what was committed.
+    {
+        tessivar::test::SqliteFile browser(db);
+        browser.run("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO t(a, b) VALUES ('uncommitted', 3)");
+        tessivar::test::SqliteFile reader(db);
+        EXPECT_FALSE(reader.exec("SELECT count(*) FROM t"));
+        EXPECT_EQ(reader.error(), QStringLiteral("database is locked"));
+        EXPECT_EQ(ask(db, "SELECT count(*) FROM t"), QStringLiteral("[[2]]"));
+    }
+
+    // The copy is made again only when the file's size or date changes.
+    EXPECT_EQ(ask(db, "SELECT a FROM t ORDER BY a"), QStringLiteral("[[\"x\"],[\"y\"]]"));
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(db).constData(), &before), 0);
+    {
+        tessivar::test::SqliteFile f(db);
+        f.run("UPDATE t SET a = 'z' WHERE a = 'y'");
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), times, 0), 0);
+    EXPECT_EQ(ask(db, "SELECT a FROM t ORDER BY a"), QStringLiteral("[[\"x\"],[\"y\"]]"));
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), nullptr, 0), 0);
+    EXPECT_EQ(ask(db, "SELECT a FROM t ORDER BY a"), QStringLiteral("[[\"x\"],[\"z\"]]"));
+
+    // What only the write-ahead log holds yet is in the copy.
+    const QString wal = dir.filePath(QStringLiteral("places.db"));
+    tessivar::test::SqliteFile writer(wal);
+    writer.run("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE p(u TEXT); "
+               "INSERT INTO p VALUES ('logged')");
+    EXPECT_TRUE(QFileInfo::exists(wal + QStringLiteral("-wal")));
+    EXPECT_EQ(ask(wal, "SELECT u FROM p"), QStringLiteral("[[\"logged\"]]"));
 }

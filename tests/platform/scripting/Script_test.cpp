@@ -4,9 +4,14 @@
 #include "platform/scripting/DescriptorTesting.h"
 
 #include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace platform;
 using namespace platform::test;
@@ -26,9 +31,36 @@ Descriptor call(Script& script, const char* name, std::initializer_list<Descript
     return script.executeAppleEvent(subroutineEvent(QString::fromUtf8(name), listOf(args)), error);
 }
 
+// Each behaviour holds in process and in a helper process alike.
+class ScriptTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    bool ownProcess() const { return GetParam(); }
+    ScriptOptions options(std::chrono::milliseconds budget = 5s) const
+    {
+        ScriptOptions o = withBudget(budget);
+        o.ownProcess = ownProcess();
+        return o;
+    }
+};
+
+// The resident memory of this process.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
 } // namespace
 
-TEST(Script, ScriptValuesToDescriptors)
+INSTANTIATE_TEST_SUITE_P(Where, ScriptTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OwnProcess" : "InProcess";
+                         });
+
+TEST_P(ScriptTest, ScriptValuesToDescriptors)
 {
     struct Case {
         const char* source;
@@ -58,10 +90,16 @@ TEST(Script, ScriptValuesToDescriptors)
          userRecord({text("n"), Descriptor::int32(1), text("self"), Descriptor::nullDescriptor(), text("list"),
                      listOf({Descriptor::nullDescriptor()})})},
     };
+    // In a helper every value crosses to the program, from one script.
+    Script evaluator(QStringLiteral("function value(source) { return eval(source); }"), QString(), options());
     for (const auto& c : cases) {
-        Script script(QString::fromUtf8(c.source));
         ScriptError error;
-        EXPECT_EQ(script.execute(&error), c.expected) << c.source;
+        if (ownProcess()) {
+            EXPECT_EQ(call(evaluator, "value", {text(c.source)}, &error), c.expected) << c.source;
+        } else {
+            Script script(QString::fromUtf8(c.source));
+            EXPECT_EQ(script.execute(&error), c.expected) << c.source;
+        }
         EXPECT_FALSE(error.isError()) << c.source << ": " << qPrintable(error.message);
     }
 }
@@ -79,13 +117,13 @@ TEST(Script, HugeResultsAreCutShort)
     }
 }
 
-TEST(Script, DescriptorsToScriptValues)
+TEST_P(ScriptTest, DescriptorsToScriptValues)
 {
     Script script(QStringLiteral(
         "function show(x) {"
         "  if (x instanceof Date) return 'date:' + x.toISOString();"
         "  return typeof x + ':' + JSON.stringify(x);"
-        "}"));
+        "}"), QString(), options());
     Descriptor withProperty = userRecord({text("k"), Descriptor::int32(1)});
     withProperty.setDescriptorForKeyword(text("n"), descType("pnam"));
     struct Case {
@@ -110,14 +148,14 @@ TEST(Script, DescriptorsToScriptValues)
     EXPECT_EQ(call(script, "show", {}), text("undefined:undefined"));
 }
 
-TEST(Script, HandlerIsFoundWithoutRegardToCaseAndGetsOneRecord)
+TEST_P(ScriptTest, HandlerIsFoundWithoutRegardToCaseAndGetsOneRecord)
 {
     Script script(QStringLiteral("function Current_Path(rec) {"
                                  "  return { CURRENT_PATH: rec.FOLDER + '/' + rec.NAME, COUNT: rec.COUNT + 1 };"
                                  "}"
                                  "function pick() { return 'exact'; }"
                                  "function PICK() { return 'other'; }"
-                                 "var notAHandler = 3;"));
+                                 "var notAHandler = 3;"), QString(), options());
     const Descriptor argument = userRecord({text("FOLDER"), text("/home/u"), text("NAME"), text("n.txt"),
                                             text("COUNT"), Descriptor::int32(2)});
     ScriptError error;
@@ -138,7 +176,7 @@ TEST(Script, HandlerIsFoundWithoutRegardToCaseAndGetsOneRecord)
     }
 }
 
-TEST(Script, ScriptThatDoesNotLoadAnswersNothing)
+TEST_P(ScriptTest, ScriptThatDoesNotLoadAnswersNothing)
 {
     struct Case {
         const char* source;
@@ -149,7 +187,7 @@ TEST(Script, ScriptThatDoesNotLoadAnswersNothing)
         {"function open_path() { return 1; }\nthrow 5;", ScriptError::RuntimeError},
     };
     for (const auto& c : cases) {
-        Script script(QString::fromUtf8(c.source));
+        Script script(QString::fromUtf8(c.source), QString(), options());
         ScriptError error;
         EXPECT_FALSE(script.compile(&error)) << c.source;
         EXPECT_EQ(error.number, c.number) << c.source;
@@ -164,12 +202,12 @@ TEST(Script, ScriptThatDoesNotLoadAnswersNothing)
     EXPECT_EQ(error.number, ScriptError::CannotRead);
 }
 
-TEST(Script, HandlerFailuresAnswerNothing)
+TEST_P(ScriptTest, HandlerFailuresAnswerNothing)
 {
     Script script(QStringLiteral("function fails() { throw 5; }"
                                  "function breaks() { return undefinedName.x; }"
                                  "function nothing() {}"
-                                 "function ok() { return 'ok'; }"));
+                                 "function ok() { return 'ok'; }"), QString(), options());
     ScriptError error;
     EXPECT_FALSE(call(script, "fails", {}, &error).isValid());
     EXPECT_EQ(error.number, ScriptError::RuntimeError);
@@ -187,14 +225,14 @@ TEST(Script, HandlerFailuresAnswerNothing)
     EXPECT_EQ(error.number, ScriptError::HandlerNotFound);
 }
 
-TEST(Script, HungScriptIsInterruptedWithinTheBudget)
+TEST_P(ScriptTest, HungScriptIsInterruptedWithinTheBudget)
 {
     Script script(QStringLiteral("var calls = 0;"
                                  "function hang() { calls++; for (;;) {} }"
                                  "function hangCaught() { try { for (;;) {} } catch (e) { return 'escaped'; } }"
                                  "function hangInGetter() { return { get x() { for (;;) {} } }; }"
                                  "function count() { return calls; }"),
-                  QString(), withBudget(300ms));
+                  QString(), options(300ms));
     // The result's getters run on the same budget.
     for (const char* name : {"hang", "hangCaught", "hangInGetter"}) {
         QElapsedTimer timer;
@@ -206,12 +244,71 @@ TEST(Script, HungScriptIsInterruptedWithinTheBudget)
         EXPECT_LT(timer.elapsed(), 5000) << name;
         EXPECT_GE(timer.elapsed(), 250) << name;
     }
-    // The interruption is reset after the call: the engine runs again, with its state.
-    EXPECT_EQ(call(script, "count", {}), Descriptor::int32(1));
+    // The interruption is reset after the call: the engine runs again, with its state in process,
+    // afresh in a new helper.
+    EXPECT_EQ(call(script, "count", {}), Descriptor::int32(ownProcess() ? 0 : 1));
 
     // A top level that never ends does not load.
-    Script hungAtLoad(QStringLiteral("function open_path() { return 1; } for (;;) {}"), QString(), withBudget(200ms));
+    Script hungAtLoad(QStringLiteral("function open_path() { return 1; } for (;;) {}"), QString(), options(200ms));
     ScriptError error;
     EXPECT_FALSE(hungAtLoad.compile(&error));
     EXPECT_EQ(error.number, ScriptError::TimedOut);
+}
+
+TEST(Script, RunawayScriptInItsOwnProcessEndsWithinItsBudgetAndLeavesNoMemory)
+{
+    ScriptOptions options = withBudget(1500ms);
+    options.ownProcess = true;
+    Script script(QStringLiteral(
+                      "var calls = 0;"
+                      "function loop() { calls++; for (;;) {} }"
+                      "function grow() { var keep = []; for (;;) keep.push(new Float64Array(1 << 24).fill(1)); }"
+                      "function huge() { var keep = []; for (var i = 0; i < 6; i++) keep.push(new Uint8Array(1 << 30).fill(1)); return keep.length; }"
+                      "function text() { var s = 'x'; for (;;) s = s + s; }"
+                      "function ok() { return 'ok ' + calls; }"),
+                  QString(), options);
+    ASSERT_TRUE(script.compile());
+    const qint64 before = residentBytes();
+    for (const char* name : {"loop", "grow", "huge", "text"}) {
+        QElapsedTimer timer;
+        timer.start();
+        ScriptError error;
+        EXPECT_FALSE(call(script, name, {}, &error).isValid()) << name;
+        EXPECT_TRUE(error.number == ScriptError::TimedOut || error.number == ScriptError::OutOfMemory)
+            << name << ": " << error.number << " " << qPrintable(error.message);
+        // Generous bound for a loaded machine: in process these ran for many seconds.
+        EXPECT_LT(timer.elapsed(), 4000) << name;
+        // The next call answers, from a new helper.
+        EXPECT_EQ(call(script, "ok", {}), text("ok 0")) << name;
+    }
+    EXPECT_LT(residentBytes() - before, qint64(32) << 20);
+}
+
+TEST(Script, HostRequestsOfAScriptInItsOwnProcessAreAnsweredByTheProgram)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/a.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("contents");
+    }
+    // The provider lives in this process: only the program can answer for it.
+    auto provider = std::make_shared<FakeFrontWindowInfoProvider>();
+    FrontWindowInfo window;
+    window.title = QStringLiteral("Front");
+    provider->setFrontWindow(window);
+    ScriptOptions options = withBudget(5s);
+    options.ownProcess = true;
+    options.frontWindow = provider;
+    Script script(QStringLiteral("function probe(path) {"
+                                 "  var s = host.stat(path);"
+                                 "  return [host.frontWindow().title, host.readFile(path), s.type, s.size,"
+                                 "          s.modified instanceof Date, host.stat('relative'), host.home];"
+                                 "}"),
+                  QString(), options);
+    EXPECT_EQ(call(script, "probe", {text(file.toUtf8().constData())}),
+              listOf({text("Front"), text("contents"), text("file"), Descriptor::int32(8), Descriptor::boolean(true),
+                      Descriptor::nullDescriptor(), Descriptor::text(QDir::homePath())}));
+    EXPECT_EQ(provider->requests(), 1);
 }

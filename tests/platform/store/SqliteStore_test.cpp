@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -246,6 +247,28 @@ TEST(SqliteStore, RefusesFilesThatAreNotItsStores)
     readOnly.readOnly = true;
     EXPECT_FALSE(
         SqliteStore::open(dir.filePath(QStringLiteral("absent.sqlite")), journalModel(), readOnly, &error));
+
+    // Only a store allowed to create makes a file, its owner's only; an empty file is what a
+    // creation cut short leaves, so it becomes the store too.
+    SqliteStore::Options existing;
+    existing.create = false;
+    const QString absent = dir.filePath(QStringLiteral("absent.tessivar"));
+    EXPECT_FALSE(SqliteStore::open(absent, journalModel(), existing, &error));
+    EXPECT_EQ(error, QStringLiteral("there is no such file"));
+    EXPECT_FALSE(QFileInfo::exists(absent));
+    const mode_t umask = ::umask(022);
+    ASSERT_TRUE(SqliteStore::open(absent, journalModel()));
+    ::umask(umask);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(absent).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QString empty = dir.filePath(QStringLiteral("empty.sqlite"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    EXPECT_FALSE(SqliteStore::open(empty, journalModel(), existing, &error));
+    EXPECT_EQ(QFileInfo(empty).size(), 0);
+    EXPECT_TRUE(SqliteStore::open(empty, journalModel()));
 }
 
 TEST(SqliteStore, TheFileChangesOnlyWhenASaveCommits)
@@ -395,8 +418,11 @@ TEST(SqliteStore, AProcessKilledMidSaveLeavesTheSavedState)
                      QStringLiteral("--gtest_filter=SqliteStore.DISABLED_ChildSavesUntilKilled")});
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-        // The next opener rolls the interrupted transaction back.
-        auto ctx = openContext(path);
+        // The next opener rolls the interrupted transaction back, also one that reads it whole.
+        SqliteStore::Options opener;
+        opener.create = false;
+        opener.readWhole = true;
+        auto ctx = openContext(path, journalModel(), opener);
         ASSERT_TRUE(ctx);
         EXPECT_EQ(ctx->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"))->size(), 40);
         ctx.reset();
