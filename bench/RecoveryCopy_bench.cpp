@@ -7,22 +7,11 @@
 //                         changes; the copy is written on another thread) beside one automatic
 //                         recording pass into the same journal; counters blocked_us and pass_us
 #include "Tessivar/journal/JournalModel.h"
-#include "Tessivar/journal/RecordController.h"
-#include "platform/defaults/UserDefaults.h"
-#include "platform/desktop/ActiveSpaceSource.h"
-#include "platform/desktop/FakeFrontApplicationSource.h"
-#include "platform/desktop/MenuTrackingSource.h"
-#include "platform/desktop/VirtualClock.h"
+#include "bench/RecorderBenchSupport.h"
 #include "platform/documents/PersistentDocument.h"
 #include "platform/store/SqliteStore.h"
-#include "tests/Tessivar/journal/RecorderTestHost.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 
@@ -124,23 +113,7 @@ void BlockedBesidePass(benchmark::State& state)
     host.journal = f.journal.managedObjectContext();
     RecordController recorder(&host);
     recorder.setClock(&f.clock);
-    auto front = std::make_unique<platform::FakeFrontApplicationSource>();
-    platform::FrontApplication app;
-    app.applicationId = QStringLiteral("org.example.Browser");
-    app.name = QStringLiteral("Browser");
-    front->setFront(app);
-    platform::FrontApplicationSource::setShared(std::move(front));
-    platform::FakeMenuTrackingSource menus;
-    platform::FakeActiveSpaceSource spaces;
-    auto plugin = std::make_shared<test::FakePlugin>();
-    plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("http://example.org/50000")},
-                      {QStringLiteral("APP_NAME"), QStringLiteral("Browser")},
-                      {QStringLiteral("WIN_NAME"), QStringLiteral("Page")}};
-    recorder.setMenuTrackingSource(&menus);
-    recorder.setActiveSpaceSource(&spaces);
-    recorder.setPluginLookup([plugin](const QString&) { return plugin; });
-    recorder.awakeFromNib();
-    platform::UserDefaults::standard().setBoolForKey(true, QStringLiteral("do_record"));
+    bench::BrowserInFront browser(recorder, f.clock, QStringLiteral("http://example.org/50000"));
 
     double blocked = 0, pass = 0;
     for (auto _ : state) {
@@ -150,10 +123,8 @@ void BlockedBesidePass(benchmark::State& state)
             state.SkipWithError("a copy was still being written");
         blocked += msSince(start);
         start = std::chrono::steady_clock::now();
-        recorder.recordJournalAsImportantWithFlags(app.applicationId, false, RecordController::Automatic);
+        browser.pass();
         pass += msSince(start);
-        plugin->calls.clear();
-        f.clock.advance(1);
         state.PauseTiming();
         while (!done) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -164,27 +135,14 @@ void BlockedBesidePass(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["blocked_us"] = blocked / n * 1000;
     state.counters["pass_us"] = pass / n * 1000;
-    platform::FrontApplicationSource::setShared(nullptr);
 }
 
 } // namespace
 
 BENCHMARK(CopyAgainstFileCopy)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BlockedBesidePass)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BlockedBesidePass)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 int main(int argc, char** argv)
 {
-    // Defaults and support folders go to a temporary home, never the user's.
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TESSIVAR_WINDOW_SYSTEM", "fake");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
