@@ -2,6 +2,7 @@
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalRecorderHost.h"
+#include "Tessivar/journal/JournalRecovery.h"
 #include "Tessivar/journal/RecordController.h"
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/mymacros_cocoa.h"
@@ -155,6 +156,8 @@ int main(int argc, char** argv)
         QFileInfo(stroven::MYApplicationDelegate::programPath()).absolutePath() +
         QStringLiteral("/tessivar-preview"));
 
+    // Before any journal opens: the copies an earlier run left behind are looked at first.
+    tessivar::JournalRecovery recovery(platform::DocumentController::sharedDocumentController());
     tessivar::StoreJournals documents(platform::DocumentController::sharedDocumentController());
     tessivar::AppDelegate delegate(platform::ipc::ApplicationService::shared(), &documents);
     documents.setDelegate(&delegate);
@@ -162,7 +165,7 @@ int main(int argc, char** argv)
     // Logout, shutdown or a service manager: nobody answers questions, what was recorded is saved.
     platform::TerminationRequests termination;
     QObject::connect(&termination, &platform::TerminationRequests::requested, &delegate,
-                     [&delegate](const QString& reason) { delegate.terminateWithoutQuestions(reason); });
+                     [&delegate](const QString& reason) { (void)delegate.terminateWithoutQuestions(reason); });
 
     // The recorder's road: front switches reach the tracker, whose delegate is the recorder; passes
     // write into the current journal.
@@ -215,7 +218,10 @@ int main(int argc, char** argv)
     // With a status item the program lives on without windows; without one, closing the last quits.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
 
-    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    QTimer::singleShot(0, &delegate, [&delegate, &recovery] {
+        delegate.applicationDidFinishLaunching();
+        recovery.recoverLeftCopies();
+    });
     const int status = QApplication::exec();
     // The journals and their windows go while the application object is whole: closed ones first,
     // then those still open.

@@ -2,14 +2,8 @@
 //   Merge/N           one merge of an observation of a page seen a minute ago (fetch and update)
 //   MergeNew/N        one merge of a page never seen (fetch, then a new entry)
 //   AutomaticPass/N   a whole automatic pass with a native plug-in, no screenshot
-#include "Tessivar/journal/RecordController.h"
-#include "platform/defaults/UserDefaults.h"
-#include "platform/desktop/ActiveSpaceSource.h"
-#include "platform/desktop/FakeFrontApplicationSource.h"
-#include "platform/desktop/MenuTrackingSource.h"
-#include "platform/desktop/VirtualClock.h"
+#include "bench/RecorderBenchSupport.h"
 #include "platform/store/SqliteStore.h"
-#include "tests/Tessivar/journal/RecorderTestHost.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -85,30 +79,10 @@ void MergeNew(benchmark::State& state)
 void AutomaticPass(benchmark::State& state)
 {
     Journal j(int(state.range(0)));
-    auto front = std::make_unique<platform::FakeFrontApplicationSource>();
-    platform::FrontApplication app;
-    app.applicationId = QStringLiteral("org.example.Browser");
-    app.name = QStringLiteral("Browser");
-    front->setFront(app);
-    platform::FrontApplicationSource::setShared(std::move(front));
-    platform::FakeMenuTrackingSource menus;
-    platform::FakeActiveSpaceSource spaces;
-    auto plugin = std::make_shared<test::FakePlugin>();
-    plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("http://example.org/%1").arg(state.range(0) / 2 / 10 * 10)},
-                      {QStringLiteral("APP_NAME"), QStringLiteral("Browser")},
-                      {QStringLiteral("WIN_NAME"), QStringLiteral("Page")},
-                      {QStringLiteral("TEXT_CONTENT"), QStringLiteral("a few words of the page")}};
-    j.recorder->setMenuTrackingSource(&menus);
-    j.recorder->setActiveSpaceSource(&spaces);
-    j.recorder->setPluginLookup([plugin](const QString&) { return plugin; });
-    j.recorder->awakeFromNib();
-    platform::UserDefaults::standard().setBoolForKey(true, QStringLiteral("do_record"));
-    for (auto _ : state) {
-        j.recorder->recordJournalAsImportantWithFlags(app.applicationId, false, RecordController::Automatic);
-        plugin->calls.clear();
-        j.clock.advance(1);
-    }
-    platform::FrontApplicationSource::setShared(nullptr);
+    bench::BrowserInFront browser(*j.recorder, j.clock,
+                                  QStringLiteral("http://example.org/%1").arg(state.range(0) / 2 / 10 * 10));
+    for (auto _ : state)
+        browser.pass();
 }
 
 } // namespace
@@ -119,17 +93,5 @@ BENCHMARK(AutomaticPass)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // Defaults and support folders go to a temporary home, never the user's.
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TESSIVAR_WINDOW_SYSTEM", "fake");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -425,11 +425,32 @@ QUrl AppDelegate::recoveredJournalURL(const QDateTime& when)
     return QUrl::fromLocalFile(folder + u'/' + name + QStringLiteral(".tessivar"));
 }
 
-void AppDelegate::terminateWithoutQuestions(const QString& reason)
+bool AppDelegate::saveAsRecovered(JournalHandle* journal)
+{
+    const QString original = journal->fileURL().toLocalFile();
+    const QString what = original.isEmpty() ? QStringLiteral("the untitled journal")
+                                            : QString(QStringLiteral("the journal ") + original);
+    const QUrl url = recoveredJournalURL(QDateTime::currentDateTime());
+    try {
+        stroven::ensure_dir_exists(QFileInfo(url.toLocalFile()).absolutePath());
+    } catch (const stroven::DirectoryError& e) {
+        qCWarning(lcAppDelegate).noquote() << "could not save" << what << "as" << url.toLocalFile() << e.reason();
+        return false;
+    }
+    QString error;
+    if (!journal->saveAs(url, &error)) {
+        qCWarning(lcAppDelegate).noquote() << "could not save" << what << "as" << url.toLocalFile() << error;
+        return false;
+    }
+    qCWarning(lcAppDelegate).noquote() << what << "was saved as" << journal->fileURL().toLocalFile();
+    return true;
+}
+
+bool AppDelegate::terminateWithoutQuestions(const QString& reason)
 {
     if (m_endingWithoutQuestions) {
         qCInfo(lcAppDelegate).noquote() << reason << "while ending: the save goes on";
-        return;
+        return true;
     }
     m_endingWithoutQuestions = true;
     qCInfo(lcAppDelegate).noquote() << reason << "- saving the journals and ending without questions";
@@ -438,35 +459,32 @@ void AppDelegate::terminateWithoutQuestions(const QString& reason)
     (void)applicationShouldTerminate();
     holdForTests();
 
+    bool everyJournalKept = true;
     const QList<JournalHandle*> journals = m_documents ? m_documents->openJournals() : QList<JournalHandle*>();
     for (JournalHandle* journal : journals) {
-        QString error;
         if (!journal->fileURL().isEmpty()) {
-            if (!journal->save(&error))
-                qCWarning(lcAppDelegate).noquote()
-                    << "could not save the journal" << journal->fileURL().toLocalFile() << error;
+            QString error;
+            if (journal->save(&error))
+                continue;
+            qCWarning(lcAppDelegate).noquote()
+                << "could not save the journal" << journal->fileURL().toLocalFile() << error;
+        } else if (!holdsEntries(journal)) {
+            // An untitled journal without entries holds nothing to keep.
             continue;
         }
-        // An untitled journal without entries holds nothing to keep.
-        if (!holdsEntries(journal))
+        // What cannot go into its own file goes into a journal of its own; failing that, the recovery
+        // copy brings it back at the next start.
+        if (saveAsRecovered(journal))
             continue;
-        const QUrl url = recoveredJournalURL(QDateTime::currentDateTime());
-        try {
-            stroven::ensure_dir_exists(QFileInfo(url.toLocalFile()).absolutePath());
-        } catch (const stroven::DirectoryError& e) {
-            qCWarning(lcAppDelegate).noquote() << "could not save the untitled journal:" << e.reason();
-            continue;
-        }
-        if (journal->saveAs(url, &error))
-            qCWarning(lcAppDelegate).noquote()
-                << "the untitled journal was saved as" << journal->fileURL().toLocalFile();
-        else
-            qCWarning(lcAppDelegate).noquote()
-                << "could not save the untitled journal as" << url.toLocalFile() << error;
+        everyJournalKept = false;
+        (void)journal->keepRecoveryCopy();
     }
     // The current journal, recovered or not, has its file now: it is what reopens.
     applicationWillTerminate();
-    QCoreApplication::exit(0);
+    if (!everyJournalKept)
+        qCCritical(lcAppDelegate) << "ending with a journal that is not saved";
+    QCoreApplication::exit(everyJournalKept ? 0 : 1);
+    return everyJournalKept;
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -73,9 +73,10 @@ public:
     Q_INVOKABLE void terminate(QObject* sender = nullptr);
     // Ending when nobody can answer (a termination signal, the end of the desktop session): open
     // dialogs are rejected and further ones logged, every journal with a file is saved, an untitled
-    // journal holding entries is saved under "${APP_SUPPORT}/Recovered/", then the quit steps run and
-    // the program exits with status 0. A second request meanwhile changes nothing.
-    void terminateWithoutQuestions(const QString& reason);
+    // journal holding entries, and a journal whose save failed, is saved under
+    // "${APP_SUPPORT}/Recovered/", then the quit steps run and the program exits: with status 0 when
+    // every journal is on disk (the answer), else 1. A second request meanwhile changes nothing.
+    bool terminateWithoutQuestions(const QString& reason);
     // Where an untitled journal goes when the program ends without questions: a new journal
     // folder named by the date and time.
     static QUrl recoveredJournalURL(const QDateTime& when);
@@ -133,6 +134,8 @@ protected:
 
 private:
     QObject* activeJournalContextObject() const;
+    // Saves the journal as a new journal folder under "Recovered" and logs where.
+    bool saveAsRecovered(JournalHandle* journal);
     // `leaving` is being destroyed and may still be listed among the open journals.
     void refreshStatus(JournalHandle* leaving);
     void makeTop10Panel();

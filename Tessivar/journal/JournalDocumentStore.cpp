@@ -11,6 +11,7 @@
 #include "Tessivar/journal/JournalEntry.h"
 #include "Tessivar/journal/JournalModel.h"
 #include "Tessivar/journal/JournalPreview.h"
+#include "Tessivar/journal/JournalRecovery.h"
 #include "Tessivar/journal/JournalStatistics.h"
 #include "Tessivar/journal/JournalStoreLog_p.h"
 #include "Tessivar/journal/JournalStoreOptions.h"
@@ -103,6 +104,9 @@ bool JournalDocumentStore::readFromURLOfType(const QUrl& url, const QString& typ
 {
     if (!platform::PersistentDocument::readFromURLOfType(url, type, error))
         return false;
+    // Unsaved changes left by a run that did not end well come back as unsaved changes.
+    if (JournalRecovery* recovery = JournalRecovery::instance())
+        recovery->journalDidRead(this, url);
     const QVariant stats = stroven::read_plist(folderOf(url) + QStringLiteral("/.statistics.plist"));
     if (stats.typeId() != QMetaType::QVariantMap) {
         stroven::eval_func_after(this, "refreshStats", 0.1);

@@ -35,6 +35,9 @@ public:
     virtual bool save(QString* error) = 0;
     // Saves the journal as the file at the URL, which it has from then on; false with *error.
     virtual bool saveAs(const QUrl& url, QString* error) = 0;
+    // Nothing could save the journal as the program ends: its recovery copy is brought up to date
+    // and kept for the next start. False when there is none.
+    virtual bool keepRecoveryCopy() { return false; }
     // Keeps the window back while a note window comes forward, and lets it go again.
     virtual void deferOrderFront() {}
     virtual void restoreDeferedOrder() {}

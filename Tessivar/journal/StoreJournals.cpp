@@ -2,6 +2,7 @@
 
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/JournalRecovery.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/documents/WindowController.h"
 #include "platform/format/Format.h"
@@ -39,6 +40,11 @@ public:
     {
         return store->saveToURLOfTypeForSaveOperation(url, store->fileType(),
                                                       platform::Document::SaveOperation::SaveAs, error);
+    }
+    bool keepRecoveryCopy() override
+    {
+        JournalRecovery* recovery = JournalRecovery::instance();
+        return recovery && recovery->keepCopyOf(store);
     }
 
     JournalDocumentStore* store;

@@ -2,14 +2,17 @@
 
 #include "platform/documents/DocumentStore_p.h"
 #include "platform/documents/Documents_p.h"
+#include "platform/documents/RecoveryCopy_p.h"
 #include "platform/files/OwnerOnly.h"
 #include "platform/files/PrivateTempFolder.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/SqliteStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,6 +44,7 @@ PersistentDocument::PersistentDocument(QObject* parent) : Document(parent) {}
 
 PersistentDocument::~PersistentDocument()
 {
+    waitForRecoveryCopy();
     m_context.reset();
     removeTemporaryStore();
 }
@@ -110,9 +114,15 @@ bool PersistentDocument::initWithType(const QString& type, QString* error)
         return detail::failWith(error,
                                 QStringLiteral("no private temporary folder for an untitled document"));
     const QString path = folder + QStringLiteral("/untitled-") + randomToken() + QStringLiteral(".store");
+    return workOnTemporaryStore(path, false, error);
+}
+
+bool PersistentDocument::workOnTemporaryStore(const QString& path, bool readWhole, QString* error)
+{
     ObjectContext* context = managedObjectContext();
     SqliteStore::Options storeOptions;
     storeOptions.vfs = m_vfs;
+    storeOptions.readWhole = readWhole;
     std::unique_ptr<SqliteStore> store = SqliteStore::open(path, context->sharedModel(), storeOptions, error);
     if (!store) {
         removeDatabaseFiles(path);
@@ -139,7 +149,7 @@ void PersistentDocument::removeTemporaryStore()
 
 bool PersistentDocument::isDocumentEdited() const
 {
-    return Document::isDocumentEdited() || (m_context && m_context->hasChanges());
+    return Document::isDocumentEdited() || m_holdsRecoveredChanges || (m_context && m_context->hasChanges());
 }
 
 bool PersistentDocument::readFromURLOfType(const QUrl& url, const QString& type, QString* error)
@@ -156,6 +166,8 @@ bool PersistentDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const
                                                           SaveOperation operation, QString* error)
 {
     Q_UNUSED(operation);
+    // The copy reads the store file and must not see half of this save.
+    waitForRecoveryCopy();
     const QString target = url.toLocalFile();
     if (!url.isLocalFile() || target.isEmpty())
         return detail::failWith(error, QStringLiteral("a store is kept in a file"));
@@ -182,6 +194,7 @@ bool PersistentDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const
     if (!ok)
         return detail::failWith(error, why);
     removeTemporaryStore();
+    m_holdsRecoveredChanges = false;
     return true;
 }
 
@@ -232,6 +245,109 @@ bool PersistentDocument::revertToContentsOfURLOfType(const QUrl& url, const QStr
     Q_UNUSED(type);
     Q_UNUSED(error);
     managedObjectContext()->rollback();
+    noteEditedStateMayHaveChanged();
+    return true;
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool PersistentDocument::writeRecoveryCopy(const QString& target, RecoveryCopyDone done)
+{
+    if (m_recoveryWriter.joinable())
+        return false;
+    if (!m_store) {
+        QMetaObject::invokeMethod(
+            this, [done] { done(false, QStringLiteral("the document has no store")); }, Qt::QueuedConnection);
+        return true;
+    }
+    auto changes = std::make_shared<OwnedStoreChanges>(managedObjectContext()->pendingChanges());
+    const QString source = m_store->path();
+    const QUrl documentURL = fileURL();
+    QPointer<PersistentDocument> self(this);
+    m_recoveryWriter = std::thread([self, source, target, changes, documentURL, done = std::move(done),
+                                    model = managedObjectContext()->sharedModel(), vfs = m_vfs] {
+        QString why;
+        const bool ok = detail::writeRecoveryCopyFile(source, target, model, *changes, documentURL, vfs, &why);
+        // The document may be gone by the time the main thread gets to it; then nobody asks.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done, ok, why] {
+                if (!self)
+                    return;
+                self->waitForRecoveryCopy();
+                done(ok, why);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+bool PersistentDocument::writeRecoveryCopyNow(const QString& target, QString* error)
+{
+    waitForRecoveryCopy();
+    if (!m_store)
+        return detail::failWith(error, QStringLiteral("the document has no store"));
+    return detail::writeRecoveryCopyFile(m_store->path(), target, managedObjectContext()->sharedModel(),
+                                         managedObjectContext()->pendingChanges(), fileURL(), m_vfs, error);
+}
+
+void PersistentDocument::waitForRecoveryCopy()
+{
+    if (m_recoveryWriter.joinable())
+        m_recoveryWriter.join();
+}
+
+std::optional<QUrl> PersistentDocument::documentURLOfRecoveryCopy(const QString& copy, QString* error)
+{
+    return detail::recoveryCopyDocumentURL(copy, error);
+}
+
+QString PersistentDocument::temporaryStoreFromCopy(const QString& copy, QString* error)
+{
+    const QString folder = privateTempFolder();
+    if (folder.isEmpty()) {
+        (void)detail::failWith(error, QStringLiteral("no private temporary folder for the recovered contents"));
+        return {};
+    }
+    const QString path = folder + QStringLiteral("/recovered-") + randomToken() + QStringLiteral(".store");
+    return detail::storeFromRecoveryCopy(copy, path, error) ? path : QString();
+}
+
+bool PersistentDocument::takeContentsOfRecoveryCopy(const QString& copy, QString* error)
+{
+    if (!m_store || !m_temporaryStore.isEmpty())
+        return detail::failWith(error, QStringLiteral("the document has not read a file"));
+    const QString path = temporaryStoreFromCopy(copy, error);
+    if (path.isEmpty())
+        return false;
+    SqliteStore::Options storeOptions;
+    storeOptions.vfs = m_vfs;
+    storeOptions.readWhole = true;
+    std::unique_ptr<SqliteStore> store =
+        SqliteStore::open(path, managedObjectContext()->sharedModel(), storeOptions, error);
+    // The same store id: the copy was made from this file, not from another journal.
+    if (!store || !m_store->replaceStore(std::move(store), error)) {
+        removeDatabaseFiles(path);
+        return false;
+    }
+    // Saving to the document's own file now copies the recovered store over it.
+    m_temporaryStore = path;
+    m_holdsRecoveredChanges = true;
+    noteEditedStateMayHaveChanged();
+    return true;
+}
+
+bool PersistentDocument::initWithRecoveryCopy(const QString& copy, const QString& type, QString* error)
+{
+    if (!Document::initWithType(type, error))
+        return false;
+    const QString path = temporaryStoreFromCopy(copy, error);
+    // What a copy left by another run holds is read whole, as a journal's file is.
+    if (path.isEmpty() || !workOnTemporaryStore(path, true, error))
+        return false;
+    m_holdsRecoveredChanges = true;
     noteEditedStateMayHaveChanged();
     return true;
 }

@@ -14,7 +14,10 @@
 #include "platform/store/Model.h"
 #include "platform/store/ObjectContext.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace platform {
 
@@ -66,14 +69,43 @@ public:
     // Undoes every unsaved change.
     bool revertToContentsOfURLOfType(const QUrl& url, const QString& type, QString* error) override;
 
+    // Recovery copies, for when the program ends without saving: the contents as they stand, unsaved
+    // changes included, in a store file that also names the document's file URL. Writing one changes
+    // neither the document's file nor its URL nor its edited state. The changes are taken at once;
+    // the file is written off the main thread, beside the target and renamed into place, mode 0600.
+    // `done` runs on the main thread afterwards while the document lives. False (and nothing started)
+    // while a copy is still being written.
+    using RecoveryCopyDone = std::function<void(bool ok, const QString& error)>;
+    bool writeRecoveryCopy(const QString& target, RecoveryCopyDone done);
+    // The same on this thread, waiting for the copy to be on disk.
+    bool writeRecoveryCopyNow(const QString& target, QString* error);
+    // Until the copy being written is on disk; saving and the end of the document wait for it too.
+    void waitForRecoveryCopy();
+    // The file URL a recovery copy was written for: empty for an untitled document's; nullopt when the
+    // file is no recovery copy.
+    static std::optional<QUrl> documentURLOfRecoveryCopy(const QString& copy, QString* error = nullptr);
+    // After the document has read its file: it works on the recovery copy's contents from then on,
+    // edited, and the next save writes them into its file. False, and the document as it was read,
+    // when the copy is not one of this document's store.
+    bool takeContentsOfRecoveryCopy(const QString& copy, QString* error);
+    // A new untitled document with the recovery copy's contents.
+    bool initWithRecoveryCopy(const QString& copy, const QString& type, QString* error);
+
 private:
     bool copyStoreTo(const QString& target, const QString& type, const StoreChanges* changes, QString* error);
     void removeTemporaryStore();
+    // The context's store becomes the private store file at the path (removed when that fails).
+    bool workOnTemporaryStore(const QString& path, bool readWhole, QString* error);
+    // A private store file made from a recovery copy; empty with *error when it cannot be made.
+    QString temporaryStoreFromCopy(const QString& copy, QString* error);
 
     std::unique_ptr<ObjectContext> m_context;
     detail::DocumentStore* m_store = nullptr; // owned by the context
     QString m_temporaryStore;                 // the untitled document's store file
     QString m_vfs;
+    std::thread m_recoveryWriter;
+    bool m_holdsRecoveredChanges = false; // until the next save
+
 };
 
 } // namespace platform

@@ -481,6 +481,26 @@ bool ObjectContext::save(QString* error)
     return true;
 }
 
+OwnedStoreChanges ObjectContext::pendingChanges()
+{
+    processPendingChanges();
+    OwnedStoreChanges changes;
+    auto row = [](ManagedObject* o) {
+        const QVariant* values = o->m_slots.get();
+        return OwnedStoreChanges::Row{o->m_entity, o->m_pk,
+                                      std::vector<QVariant>(values, values + o->m_entity->attributeCount())};
+    };
+    changes.inserted.reserve(m_inserted.size());
+    for (ManagedObject* o : m_inserted)
+        changes.inserted.push_back(row(o));
+    for (ManagedObject* o : m_updated)
+        if (!o->isDeleted() && !o->changedValues().isEmpty())
+            changes.updated.push_back(row(o));
+    for (ManagedObject* o : m_deleted)
+        changes.deleted.push_back({o->m_entity, o->m_pk});
+    return changes;
+}
+
 void ObjectContext::rollback()
 {
     QList<ManagedObject*> inserted, updated, deleted;

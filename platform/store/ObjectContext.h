@@ -69,6 +69,8 @@ public:
     // Writes every change in one transaction. Without changes nothing is written. On failure the
     // changes stay in the context and the store is as it was.
     [[nodiscard]] bool save(QString* error = nullptr);
+    // What save would write now, with the values copied; the context keeps its changes.
+    OwnedStoreChanges pendingChanges();
     // Back to the last saved state: changes undone, deletions revived, inserted objects gone.
     void rollback();
     // Announces the changes made since the last announcement (objectsDidChange).

@@ -36,6 +36,34 @@ struct StoreChanges
     bool isEmpty() const { return inserted.empty() && updated.empty() && deleted.empty(); }
 };
 
+// The same changes holding copies of their values, so they can be written later, elsewhere or from
+// another thread while the objects go on changing.
+struct OwnedStoreChanges
+{
+    struct Row
+    {
+        const EntityDescription* entity;
+        qint64 pk;
+        std::vector<QVariant> values;
+    };
+    std::vector<Row> inserted;
+    std::vector<Row> updated;
+    std::vector<StoreChanges::Key> deleted;
+
+    bool isEmpty() const { return inserted.empty() && updated.empty() && deleted.empty(); }
+    // Points into this object: valid while it lives unchanged.
+    StoreChanges view() const
+    {
+        StoreChanges changes;
+        for (const Row& r : inserted)
+            changes.inserted.push_back({r.entity, r.pk, r.values.data()});
+        for (const Row& r : updated)
+            changes.updated.push_back({r.entity, r.pk, r.values.data()});
+        changes.deleted = deleted;
+        return changes;
+    }
+};
+
 class PersistentStore
 {
 public:

@@ -1,8 +1,9 @@
 // The program itself on the test display, with a private session bus and an empty home: it records
 // a front window into its journal and keeps the entry on disk however it ends — the Quit command
-// answered with Save, a termination signal (also a second one during the save), and an untitled
-// journal that a signal saves as a recovered journal which the next start reopens. Hostile property
-// lists on the clipboard and in the user defaults do not stop it.
+// answered with Save, a termination signal (also a second one during the save), an untitled
+// journal that a signal saves as a recovered journal which the next start reopens, a kill after the
+// recovery copy was written, and a journal whose own file cannot be written at the end. Hostile
+// property lists on the clipboard and in the user defaults do not stop it.
 #include "platform/desktop/X11TestSupport.h"
 
 #include "ClipboardOwner.h"
@@ -11,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +25,8 @@
 
 #include <csignal>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace tessivar::test;
 
@@ -73,6 +75,27 @@ QString fileURLText(const QString& path)
     return QString(QStringLiteral("file://localhost") + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded));
 }
 
+// The desktop's notification service, as far as the program talks to it.
+class NotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList bodies;
+
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString&, const QString& body, const QStringList&,
+                const QVariantMap&, int)
+    {
+        bodies << body;
+        return uint(bodies.size());
+    }
+
+signals:
+    void ActionInvoked(uint id, const QString& actionKey);
+    void NotificationClosed(uint id, uint reason);
+};
+
 class ProgramTest : public X11DisplayTest
 {
 protected:
@@ -104,6 +127,7 @@ protected:
 
     void TearDown() override
     {
+        QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
         for (QProcess* p : {&app, &bus}) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -233,6 +257,45 @@ protected:
     }
 
     void signal(int number) { ASSERT_EQ(::kill(pid_t(app.processId()), number), 0); }
+
+    QString copiesFolder() const { return appSupport() + QStringLiteral("/Recovered/.autosave"); }
+    // The recovery copy the program keeps of its one journal, once it is there.
+    QString recoveryCopy()
+    {
+        QString copy;
+        waitUntil(
+            [&] {
+                const QStringList names = QDir(copiesFolder()).entryList({QStringLiteral("*.tessivar")}, QDir::Files);
+                copy = names.size() == 1 ? QDir(copiesFolder()).filePath(names.first()) : QString();
+                return !copy.isEmpty();
+            },
+            30000);
+        return copy;
+    }
+    // Killed where it stands: nothing runs, nothing is saved.
+    void kill()
+    {
+        signal(SIGKILL);
+        ASSERT_TRUE(app.waitForFinished(30000));
+        (void)output();
+        x->destroy(documentWindow);
+        documentWindow = XCB_WINDOW_NONE;
+    }
+    // Journal folders under Recovered (the copies' folder is hidden).
+    QStringList recoveredJournals() const
+    {
+        return QDir(appSupport() + QStringLiteral("/Recovered")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    QString recoveredStore(const QString& name) const
+    {
+        return appSupport() + QStringLiteral("/Recovered/") + name + u'/' + name + QStringLiteral(".tessivar");
+    }
+    static QFileDevice::Permissions othersAndGroup(const QString& path)
+    {
+        return QFileInfo(path).permissions() &
+               (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                QFileDevice::WriteOther | QFileDevice::ExeOther);
+    }
 
     QString program;
     QTemporaryDir home;
@@ -386,3 +449,100 @@ TEST_F(ProgramTest, ADamagedUserDefaultsFileIsMovedAsideAndTheProgramStarts)
     signal(SIGTERM);
     EXPECT_EQ(waitForExit(), 0) << output().toStdString();
 }
+
+TEST_F(ProgramTest, KilledJournalReopensWithTheRecordedEntryUnsavedAndTheSignalThenSavesIt)
+{
+    const QString store = newJournal(home.filePath(QStringLiteral("Journals/Desk")));
+    ASSERT_TRUE(QFileInfo::exists(store));
+    const QString doc = document("invoice.txt");
+    start({store});
+    const xcb_window_t journalWindow = windowOfProgram(QStringLiteral("Desk"));
+    ASSERT_NE(journalWindow, XCB_WINDOW_NONE) << output().toStdString();
+    recordDocumentThrough(journalWindow, doc);
+    const QString copy = recoveryCopy();
+    ASSERT_FALSE(copy.isEmpty()) << output().toStdString();
+    EXPECT_TRUE(entriesOnDisk(copy).contains(fileURLText(doc))) << entriesOnDisk(copy).join(u' ').toStdString();
+    EXPECT_EQ(othersAndGroup(copy), QFileDevice::Permissions());
+    EXPECT_EQ(othersAndGroup(copiesFolder()), QFileDevice::Permissions());
+    EXPECT_EQ(othersAndGroup(appSupport() + QStringLiteral("/Recovered")), QFileDevice::Permissions());
+    kill();
+    ASSERT_FALSE(entriesOnDisk(store).contains(fileURLText(doc))) << "the program never saved the journal itself";
+
+    // Started with nothing: the journal left with unsaved changes opens by itself, edited.
+    log.clear();
+    start({});
+    const xcb_window_t again = windowOfProgram(QStringLiteral("Desk"));
+    ASSERT_NE(again, XCB_WINDOW_NONE) << output().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return windowTitle(*x, again).contains(u'*'); }, 10000))
+        << windowTitle(*x, again).toStdString();
+    EXPECT_TRUE(output().contains(QString(store + QStringLiteral(" opens with the unsaved changes recovered from ") + copy)))
+        << output().toStdString();
+    EXPECT_FALSE(entriesOnDisk(store).contains(fileURLText(doc)));
+
+    signal(SIGTERM);
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    EXPECT_TRUE(entriesOnDisk(store).contains(fileURLText(doc))) << entriesOnDisk(store).join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "a saved journal needs no copy";
+    EXPECT_TRUE(recoveredJournals().isEmpty());
+}
+
+TEST_F(ProgramTest, KilledUntitledJournalComesBackUnderRecoveredAndANotificationSaysWhere)
+{
+    const QString doc = document("sketch.txt");
+    start({});
+    const xcb_window_t journalWindow = windowOfProgram(QStringLiteral("Untitled"));
+    ASSERT_NE(journalWindow, XCB_WINDOW_NONE) << output().toStdString();
+    recordDocumentThrough(journalWindow, doc);
+    const QString copy = recoveryCopy();
+    ASSERT_FALSE(copy.isEmpty()) << output().toStdString();
+    kill();
+
+    NotificationServer server;
+    QDBusConnection c = QDBusConnection::connectToBus(busAddress, QStringLiteral("notification-server"));
+    ASSERT_TRUE(c.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+    ASSERT_TRUE(c.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    extraEnvironment.insert(QStringLiteral("TESSIVAR_NOTIFICATIONS"), QString());
+    log.clear();
+    start({});
+    ASSERT_TRUE(waitUntil([&] { return !server.bodies.isEmpty(); }, 30000)) << output().toStdString();
+
+    ASSERT_EQ(recoveredJournals().size(), 1) << output().toStdString();
+    const QString name = recoveredJournals().first();
+    const QString store = recoveredStore(name);
+    EXPECT_TRUE(entriesOnDisk(store).contains(fileURLText(doc))) << entriesOnDisk(store).join(u' ').toStdString();
+    EXPECT_TRUE(server.bodies.first().contains(store)) << server.bodies.first().toStdString();
+    EXPECT_TRUE(output().contains(store)) << "the log says where";
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_NE(windowOfProgram(name), XCB_WINDOW_NONE) << "the recovered journal is open";
+
+    signal(SIGTERM);
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    EXPECT_EQ(recoveredJournals().size(), 1);
+}
+
+TEST_F(ProgramTest, JournalWhoseFileCannotBeWrittenAtTheEndIsSavedUnderRecovered)
+{
+    const QString store = newJournal(home.filePath(QStringLiteral("Journals/Stuck")));
+    ASSERT_TRUE(QFileInfo::exists(store));
+    const QString doc = document("report.txt");
+    start({store});
+    const xcb_window_t journalWindow = windowOfProgram(QStringLiteral("Stuck"));
+    ASSERT_NE(journalWindow, XCB_WINDOW_NONE) << output().toStdString();
+    recordDocumentThrough(journalWindow, doc);
+    // Nothing is read-only for root; a rollback journal that cannot be made fails every save of the
+    // file, which stays readable.
+    ASSERT_EQ(::symlink("/nonexistent/tessivar-journal", QFile::encodeName(store + QStringLiteral("-journal")).constData()), 0);
+
+    signal(SIGTERM);
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    EXPECT_FALSE(entriesOnDisk(store).contains(fileURLText(doc)));
+    ASSERT_EQ(recoveredJournals().size(), 1) << output().toStdString();
+    const QString recovered = recoveredStore(recoveredJournals().first());
+    EXPECT_TRUE(entriesOnDisk(recovered).contains(fileURLText(doc))) << entriesOnDisk(recovered).join(u' ').toStdString();
+    EXPECT_TRUE(output().contains(QString(QStringLiteral("could not save the journal ") + store))) << output().toStdString();
+    EXPECT_TRUE(output().contains(QString(QStringLiteral("the journal ") + store + QStringLiteral(" was saved as ") + recovered)))
+        << output().toStdString();
+}
+
+#include "Program_test.moc"

@@ -63,15 +63,26 @@ public:
             *error = QStringLiteral("the disk is full");
         return !failSave;
     }
-    bool saveAs(const QUrl& url, QString*) override
+    bool saveAs(const QUrl& url, QString* error) override
     {
+        if (failSaveAs) {
+            *error = QStringLiteral("the disk is full");
+            return false;
+        }
         savedAs.append(url);
         m_url = url;
+        return true;
+    }
+    bool keepRecoveryCopy() override
+    {
+        ++keptCopies;
         return true;
     }
 
     int saves = 0;
     bool failSave = false;
+    bool failSaveAs = false;
+    int keptCopies = 0;
     QList<QUrl> savedAs;
     bool autoRecording = false;
     bool spaceOnly = false;
@@ -327,7 +338,7 @@ TEST_F(AppDelegateTest, QuittingStoresTheCurrentJournalOrRemovesTheKey)
     EXPECT_EQ(again.stringForKey(QStringLiteral("active_journal")), QStringLiteral("file:///tmp/work.tessivar"));
 }
 
-TEST_F(AppDelegateTest, EndingWithoutQuestionsSavesEveryJournalAndRecoversTheUntitledOne)
+TEST_F(AppDelegateTest, EndingWithoutQuestionsSavesEveryJournalAndRecoversTheUntitledAndTheFailingOnes)
 {
     tessivar::test::LogCapture log;
     auto add = [this](const char* path) {
@@ -347,8 +358,9 @@ TEST_F(AppDelegateTest, EndingWithoutQuestionsSavesEveryJournalAndRecoversTheUnt
     QDialog question;
     question.setModal(true);
     int answer = -1;
+    bool everyJournalKept = false;
     QTimer::singleShot(0, delegate.get(), [&] {
-        delegate->terminateWithoutQuestions(QStringLiteral("SIGTERM"));
+        everyJournalKept = delegate->terminateWithoutQuestions(QStringLiteral("SIGTERM"));
         platform::dialogs::DialogRequest late;
         late.title = QStringLiteral("The storage file /x has been externally modified");
         late.buttons = {QStringLiteral("OK")};
@@ -359,9 +371,15 @@ TEST_F(AppDelegateTest, EndingWithoutQuestionsSavesEveryJournalAndRecoversTheUnt
     EXPECT_TRUE(dialogs->requests().isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("The storage file /x has been externally modified")));
 
+    EXPECT_TRUE(everyJournalKept);
     EXPECT_EQ(failing->saves, 1);
     EXPECT_TRUE(log.contains(QStringLiteral("could not save the journal /srv/failing/failing.tessivar the disk is full")));
+    ASSERT_EQ(failing->savedAs.size(), 1) << "what its own file could not take goes into a journal of its own";
+    const QString rescued = failing->savedAs.first().toLocalFile();
+    EXPECT_EQ(QFileInfo(rescued).absolutePath(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tessivar/Recovered"));
+    EXPECT_TRUE(log.contains(QString(QStringLiteral("the journal /srv/failing/failing.tessivar was saved as ") + rescued)));
     EXPECT_EQ(saved->saves, 1) << "a failed save stops no other";
+    EXPECT_TRUE(saved->savedAs.isEmpty());
     EXPECT_TRUE(empty->savedAs.isEmpty()) << "an untitled journal without entries holds nothing";
     ASSERT_EQ(untitled->savedAs.size(), 1);
     const QString recovered = untitled->savedAs.first().toLocalFile();
@@ -372,10 +390,29 @@ TEST_F(AppDelegateTest, EndingWithoutQuestionsSavesEveryJournalAndRecoversTheUnt
     EXPECT_EQ(onDisk.stringForKey(QStringLiteral("active_journal")), untitled->savedAs.first().toString())
         << "the next start reopens it";
 
+    EXPECT_EQ(failing->keptCopies + untitled->keptCopies + saved->keptCopies, 0);
+
     // A second signal while ending changes nothing.
     delegate->terminateWithoutQuestions(QStringLiteral("SIGTERM"));
     EXPECT_EQ(saved->saves, 1);
     EXPECT_EQ(untitled->savedAs.size(), 1);
+    DialogEngine::setUnattended(false);
+}
+
+TEST_F(AppDelegateTest, EndingWithAJournalThatNothingCanSaveKeepsItsRecoveryCopyAndFails)
+{
+    tessivar::test::LogCapture log;
+    documents.journals.push_back(std::make_unique<FakeJournal>(fileURL("/srv/full/full.tessivar")));
+    FakeJournal* full = documents.journals.back().get();
+    full->failSave = full->failSaveAs = true;
+    documents.journals.push_back(std::make_unique<FakeJournal>(fileURL("/srv/work/work.tessivar")));
+    FakeJournal* fine = documents.journals.back().get();
+
+    EXPECT_FALSE(delegate->terminateWithoutQuestions(QStringLiteral("SIGTERM")));
+    EXPECT_EQ(full->keptCopies, 1);
+    EXPECT_EQ(fine->saves, 1);
+    EXPECT_EQ(fine->keptCopies, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("could not save the journal /srv/full/full.tessivar as ")));
     DialogEngine::setUnattended(false);
 }
 

@@ -235,3 +235,152 @@ TEST_F(PersistentDocumentTest, RecordFilesFollowSavedInsertsChangesAndDeletions)
 }
 
 } // namespace
+
+namespace {
+
+// Writes the document's recovery copy and waits until its completion has run.
+bool writeCopy(PersistentDocument* d, const QString& target, QString* why = nullptr)
+{
+    bool finished = false, ok = false;
+    if (!d->writeRecoveryCopy(target, [&](bool success, const QString& error) {
+            finished = true;
+            ok = success;
+            if (why)
+                *why = error;
+        }))
+        return false;
+    for (int i = 0; i < 500 && !finished; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return finished && ok;
+}
+
+// Takes a recovery copy while it reads its file, as a journal does.
+class RecoveringNotebook : public Notebook
+{
+public:
+    bool readFromURLOfType(const QUrl& url, const QString& type, QString* error) override
+    {
+        return Notebook::readFromURLOfType(url, type, error) && (copy.isEmpty() || takeContentsOfRecoveryCopy(copy, error));
+    }
+    QString copy;
+};
+
+} // namespace
+
+TEST_F(PersistentDocumentTest, RecoveryCopyHoldsTheUnsavedChangesAndLeavesTheDocumentAsItWas)
+{
+    Notebook* d = saved(QStringLiteral("a.nbk"), {QStringLiteral("kept"), QStringLiteral("renamed"),
+                                                  QStringLiteral("deleted")});
+    const QFileInfo before(path(QStringLiteral("a.nbk")));
+    d->add(QStringLiteral("new"));
+    platform::FetchRequest all;
+    all.entityName = QStringLiteral("Item");
+    const QList<ManagedObject*> items = d->managedObjectContext()->executeFetchRequest(all).value();
+    for (ManagedObject* o : items) {
+        if (o->valueForKey(QStringLiteral("name")) == QStringLiteral("renamed"))
+            o->setValueForKey(QStringLiteral("name"), QStringLiteral("changed"));
+        else if (o->valueForKey(QStringLiteral("name")) == QStringLiteral("deleted"))
+            d->managedObjectContext()->deleteObject(o);
+    }
+    const QStringList shown = d->names();
+    const QString copy = path(QStringLiteral("copy.nbk"));
+    QString why;
+    ASSERT_TRUE(writeCopy(d, copy, &why)) << why.toStdString();
+
+    EXPECT_EQ(namesInFile(copy), shown);
+    EXPECT_EQ(QFileInfo(copy).permissions() & 0x0077, 0) << "only its owner reads a recovery copy";
+    EXPECT_EQ(PersistentDocument::documentURLOfRecoveryCopy(copy), d->fileURL());
+    EXPECT_FALSE(PersistentDocument::documentURLOfRecoveryCopy(path(QStringLiteral("a.nbk"))))
+        << "a plain store is no recovery copy";
+    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))),
+              (QStringList{QStringLiteral("deleted"), QStringLiteral("kept"), QStringLiteral("renamed")}));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("a.nbk"))).lastModified(), before.lastModified());
+    EXPECT_TRUE(d->isDocumentEdited());
+    EXPECT_EQ(d->fileURL(), url(QStringLiteral("a.nbk")));
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("a.nbk"), QStringLiteral("copy.nbk")}))
+        << "nothing is left beside the copy";
+
+    // A later copy replaces the earlier one; the save afterwards commits the same changes in place.
+    d->add(QStringLiteral("later"));
+    ASSERT_TRUE(writeCopy(d, copy));
+    EXPECT_EQ(namesInFile(copy), d->names());
+    ASSERT_TRUE(d->saveDocument(&why)) << why.toStdString();
+    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))), d->names());
+}
+
+TEST_F(PersistentDocumentTest, FileOpenedWithItsRecoveryCopyShowsTheChangesUnsavedUntilTheNextSave)
+{
+    Notebook* d = saved(QStringLiteral("a.nbk"), {QStringLiteral("one")});
+    d->add(QStringLiteral("two"));
+    const QString copy = path(QStringLiteral("copy.nbk"));
+    ASSERT_TRUE(writeCopy(d, copy));
+    // The other notebook's copy names another store.
+    Notebook* other = saved(QStringLiteral("b.nbk"), {QStringLiteral("x")});
+    other->add(QStringLiteral("y"));
+    const QString otherCopy = path(QStringLiteral("other.nbk"));
+    ASSERT_TRUE(writeCopy(other, otherCopy));
+    d->close();
+    other->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto open = [&](const QString& copyToTake = QString()) {
+        auto* n = new RecoveringNotebook;
+        n->copy = copyToTake;
+        QString why;
+        EXPECT_TRUE(n->initWithContentsOfURLOfType(url(QStringLiteral("a.nbk")), kNotebookType, &why));
+        return std::unique_ptr<Notebook>(n);
+    };
+    std::unique_ptr<Notebook> refused = open();
+    QString why;
+    EXPECT_FALSE(refused->takeContentsOfRecoveryCopy(otherCopy, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(refused->names(), QStringList{QStringLiteral("one")});
+    EXPECT_FALSE(refused->isDocumentEdited());
+    refused.reset();
+
+    std::unique_ptr<Notebook> n = open(copy);
+    EXPECT_TRUE(n->isDocumentEdited());
+    EXPECT_EQ(n->names(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))), QStringList{QStringLiteral("one")});
+    n->add(QStringLiteral("three"));
+    ASSERT_TRUE(n->saveDocument(&why)) << why.toStdString();
+    EXPECT_FALSE(n->isDocumentEdited());
+    EXPECT_EQ(namesInFile(path(QStringLiteral("a.nbk"))),
+              (QStringList{QStringLiteral("one"), QStringLiteral("three"), QStringLiteral("two")}));
+    EXPECT_FALSE(PersistentDocument::documentURLOfRecoveryCopy(path(QStringLiteral("a.nbk"))))
+        << "the saved file is a plain store again";
+    EXPECT_EQ(n->storePath(), path(QStringLiteral("a.nbk")));
+}
+
+TEST_F(PersistentDocumentTest, UntitledRecoveryCopyBecomesANewDocument)
+{
+    Notebook* d = untitled();
+    d->add(QStringLiteral("draft"));
+    const QString copy = path(QStringLiteral("copy.nbk"));
+    ASSERT_TRUE(writeCopy(d, copy));
+    EXPECT_EQ(PersistentDocument::documentURLOfRecoveryCopy(copy), QUrl());
+    // One copy at a time: a second request while one is written is refused, and a save waits for it.
+    d->add(QStringLiteral("more"));
+    bool done = false;
+    ASSERT_TRUE(d->writeRecoveryCopy(copy, [&](bool, const QString&) { done = true; }));
+    EXPECT_FALSE(d->writeRecoveryCopy(copy, [](bool, const QString&) {}));
+    QString why;
+    ASSERT_TRUE(d->saveToURLOfTypeForSaveOperation(url(QStringLiteral("d.nbk")), kNotebookType,
+                                                   Document::SaveOperation::SaveAs, &why))
+        << why.toStdString();
+    EXPECT_EQ(namesInFile(copy), d->names());
+
+    Notebook n;
+    ASSERT_TRUE(n.initWithRecoveryCopy(copy, kNotebookType, &why)) << why.toStdString();
+    EXPECT_TRUE(n.fileURL().isEmpty());
+    EXPECT_TRUE(n.isDocumentEdited());
+    EXPECT_EQ(n.names(), (QStringList{QStringLiteral("draft"), QStringLiteral("more")}));
+    ASSERT_TRUE(n.saveToURLOfTypeForSaveOperation(url(QStringLiteral("n.nbk")), kNotebookType,
+                                                  Document::SaveOperation::SaveAs, &why))
+        << why.toStdString();
+    EXPECT_EQ(namesInFile(path(QStringLiteral("n.nbk"))), n.names());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(done);
+}
