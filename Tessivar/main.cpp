@@ -17,6 +17,7 @@
 #include "platform/ipc/ApplicationService.h"
 #include "platform/ipc/DesktopIntegration.h"
 #include "platform/ipc/SingleInstance.h"
+#include "platform/web/WebEngine.h"
 
 #include <QAction>
 #include <QMenu>
@@ -106,6 +107,8 @@ int main(int argc, char** argv)
     // Making a journal shows nothing, so it needs no display.
     if (newJournal && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The web engine's schemes can only be registered before the application object exists.
+    platform::web::startWebEngine();
     tessivar::MYApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivar"));
     QApplication::setOrganizationDomain(QStringLiteral("pelvaro.com"));
