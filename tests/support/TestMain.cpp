@@ -11,8 +11,9 @@
 #include "platform/web/WebEngine.h"
 #include "support/LogCapture.h"
 
-// Qt's own allocations that live until exit are not ours to report.
-extern "C" const char* __asan_default_options()
+// Qt's own allocations that live until exit are not ours to report. Weak: a test program whose
+// libraries need other options (the web engine's allocator) defines its own.
+extern "C" __attribute__((weak)) const char* __asan_default_options()
 {
     return "detect_leaks=0:new_delete_type_mismatch=0";
 }
