@@ -6,22 +6,9 @@
 #include "platform/events/MethodInvoker.h"
 
 #include <QEvent>
-#include <QLoggingCategory>
-#include <QMetaProperty>
 #include <QWidget>
 
-
 namespace tessivar {
-
-namespace {
-
-bool hasProperty(const QObject* object, const QByteArray& name)
-{
-    return object->metaObject()->indexOfProperty(name.constData()) >= 0 ||
-           object->dynamicPropertyNames().contains(name);
-}
-
-} // namespace
 
 MYApplication::MYApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -41,18 +28,12 @@ MYApplication* MYApplication::shared()
 
 QVariant MYApplication::valueForKey(const QString& key) const
 {
-    const QByteArray name = key.toUtf8();
-    if (hasProperty(this, name))
-        return property(name.constData());
-    return stroven::NSApplication_ext::valueForUndefinedKey(key);
+    return stroven::NSApplication_ext::valueForKey(this, key);
 }
 
 bool MYApplication::setValueForKey(const QVariant& value, const QString& key)
 {
-    const QByteArray name = key.toUtf8();
-    if (hasProperty(this, name))
-        return setProperty(name.constData(), value);
-    return stroven::NSApplication_ext::setValueForUndefinedKey(value, key);
+    return stroven::NSApplication_ext::setValueForKey(this, value, key);
 }
 
 int MYApplication::requestUserAttention(int kind)
