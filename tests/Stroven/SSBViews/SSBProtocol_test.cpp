@@ -3,6 +3,7 @@
 #include "Stroven/SSBViews/SSBDocumentWebView.h"
 #include "Stroven/foundation/GlobalEnv.h"
 #include "WebTestSupport.h"
+#include "platform/bundle/Bundle.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QDir>
@@ -228,13 +229,18 @@ TEST(SSBProtocol, PageRequestsRunOffTheUIThread)
     SSBDocumentWebView view;
     view.setDelegate(&delegate);
     view.setBundlePath(fixture(QStringLiteral("page.html")));
+    // The pages' own request helpers.
+    view.setInjectedFiles({platform::Bundle::main().resourcePath() + QStringLiteral("/web/ssb.js")});
     ASSERT_TRUE(waitForLoad(view, [&] { view.awakeFromNib(); }));
+    ASSERT_TRUE(waitForScript(view, QStringLiteral("typeof ssbPost == 'function'")));
 
     EXPECT_EQ(requestFromPage(view, QStringLiteral("GET"), QStringLiteral("ssb-xall://localhost/thumbnail.png")),
               QStringLiteral("200|image/png|call /thumbnail.png"));
     EXPECT_TRUE(delegate.callOffMainThread);
     EXPECT_EQ(requestFromPage(view, QStringLiteral("POST"), QStringLiteral("ssb-exec:///echo.sh"), QStringLiteral("posted")),
               QStringLiteral("200|application/octet-stream|got:posted"));
+    EXPECT_EQ(evaluate(view, QStringLiteral("ssbPost('ssb-exec:///echo.sh', 'caf\u00e9 & more').responseText")).toString(),
+              QString::fromUtf8("got:caf\xc3\xa9 & more"));
     EXPECT_EQ(requestFromPage(view, QStringLiteral("GET"), QStringLiteral("ssb-exec:///../x")).left(2), QStringLiteral("0|"));
 
     SSBProtocol::setScriptLimits(400, 300, 1 << 20);
