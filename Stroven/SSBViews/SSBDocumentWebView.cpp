@@ -119,27 +119,17 @@ public:
 // The values a user default can hold, without the null object.
 bool isPropertyListValue(const QVariant& v)
 {
-    switch (v.metaType().id()) {
-    case QMetaType::QString:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::QDateTime:
-    case QMetaType::QByteArray:
+    if (platform::isString(v) || platform::isNumber(v) || platform::isDate(v) || platform::isData(v))
         return true;
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
+    if (platform::isList(v)) {
         const QVariantList list = v.toList();
         return std::all_of(list.cbegin(), list.cend(), isPropertyListValue);
     }
-    case QMetaType::QVariantMap: {
+    if (platform::isMap(v)) {
         const QVariantMap map = v.toMap();
         return std::all_of(map.cbegin(), map.cend(), isPropertyListValue);
     }
-    default:
-        return false;
-    }
+    return false;
 }
 
 bool configKeyAdmissible(const QStringList& allowList, const QString& name)
