@@ -22,13 +22,13 @@ std::optional<QVariantMap> allBodyFields(const platform::URLRequest& self)
     if (decoder.hasError())
         return std::nullopt;
     QVariantMap fields;
-    for (const QString& piece : text.split(u'&')) {
+    for (const QString& part : text.split(u'&')) {
         // The name is at least one character long: "=z" names nothing.
-        const qsizetype eq = piece.indexOf(u'=', 1);
+        const qsizetype eq = part.indexOf(u'=', 1);
         if (eq < 0)
             continue;
-        const QString name = piece.left(eq);
-        if (const auto value = NSString_ext::decodeURL(piece.mid(eq + 1)))
+        const QString name = part.left(eq);
+        if (const auto value = NSString_ext::decodeURL(part.mid(eq + 1)))
             fields.insert(name, *value);
         else
             fields.remove(name);
