@@ -18,6 +18,7 @@
 #include "platform/ipc/ApplicationService.h"
 #include "platform/ipc/DesktopIntegration.h"
 #include "platform/ipc/SingleInstance.h"
+#include "platform/web/WebEngine.h"
 
 #include <QFileInfo>
 #include <QAction>
@@ -61,6 +62,13 @@ std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate)
 
 #include <cstdio>
 #include <cstring>
+
+// Sanitizer builds only: libraries the web engine loads keep allocations until the process ends, and
+// the engine's own code deletes some objects by a base of another size.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0:new_delete_type_mismatch=0";
+}
 
 namespace {
 
@@ -114,6 +122,10 @@ int main(int argc, char** argv)
     // Making a journal shows nothing, so it needs no display.
     if (newJournal && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The web engine's schemes can only be registered before the application object exists; making a
+    // journal shows no page.
+    if (!newJournal)
+        platform::web::startWebEngine();
     tessivar::MYApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivar"));
     QApplication::setOrganizationDomain(QStringLiteral("pelvaro.com"));

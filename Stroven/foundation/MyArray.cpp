@@ -1,5 +1,6 @@
 #include "Stroven/foundation/MyArray.h"
 
+#include "Stroven/foundation/Json_p.h"
 #include "Stroven/foundation/Collections_p.h"
 #include "Stroven/foundation/NSMutableArray_ext.h"
 #include "platform/values/Values.h"
@@ -209,6 +210,21 @@ QString join(const QVariantList& self, const QString& separator)
         out += platform::description(self.at(i));
     }
     return out;
+}
+
+QString JSONString(const QVariantList& self)
+{
+    return detail::jsonText(self);
+}
+
+QVariant arrayWithJSONData(const QByteArray& data)
+{
+    return detail::jsonValue(data);
+}
+
+QVariant arrayWithJSONDataError(const QByteArray& data, QString* error)
+{
+    return detail::jsonValue(data, error);
 }
 
 } // namespace stroven::MyArray

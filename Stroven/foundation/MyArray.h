@@ -50,4 +50,13 @@ QVariant objectsMatching(const QVariantList& self, const PredicateArgument& pred
 // The elements' descriptions joined by the separator.
 QString join(const QVariantList& self, const QString& separator);
 
+// JSON
+
+// The list as compact JSON text (see Json_p.h for values JSON cannot hold).
+QString JSONString(const QVariantList& self);
+// The top-level value of UTF-8 JSON data, whichever kind it is; nil when the data is no JSON object
+// or array.
+QVariant arrayWithJSONData(const QByteArray& data);
+QVariant arrayWithJSONDataError(const QByteArray& data, QString* error);
+
 } // namespace stroven::MyArray

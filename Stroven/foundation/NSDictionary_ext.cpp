@@ -1,5 +1,7 @@
 #include "Stroven/foundation/NSDictionary_ext.h"
 
+#include "Stroven/foundation/Json_p.h"
+#include "Stroven/foundation/NSString_ext.h"
 #include "Stroven/foundation/MyArray.h"
 
 #include "platform/plist/PropertyList.h"
@@ -45,6 +47,29 @@ QByteArray plistData(const QVariantMap& self)
 QVariantList objectsMatching(const QVariantMap& self, const QString& format)
 {
     return MyArray::objectsMatching(self.values(), PredicateArgument(format)).toList();
+}
+
+QString JSONString(const QVariantMap& self)
+{
+    return detail::jsonText(self);
+}
+
+QVariant dictionaryWithJSONData(const QByteArray& data)
+{
+    return detail::jsonValue(data);
+}
+
+QVariant dictionaryWithJSONDataError(const QByteArray& data, QString* error)
+{
+    return detail::jsonValue(data, error);
+}
+
+QString URLEncodedString(const QVariantMap& self)
+{
+    QStringList pairs;
+    for (auto it = self.cbegin(); it != self.cend(); ++it)
+        pairs.append(it.key() + u'=' + NSString_ext::URLEncodedString(platform::description(it.value())));
+    return pairs.join(u'&');
 }
 
 } // namespace stroven::NSDictionary_ext

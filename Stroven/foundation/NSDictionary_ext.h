@@ -22,4 +22,13 @@ QVariant dictionaryWithPlistData(const QByteArray& data);
 // The receiver as an XML property list; a null QByteArray when it is not a valid property list.
 QByteArray plistData(const QVariantMap& self);
 
+// The map as compact JSON text.
+QString JSONString(const QVariantMap& self);
+// The top-level value of UTF-8 JSON data, whichever kind it is; nil when the data is no JSON object
+// or array.
+QVariant dictionaryWithJSONData(const QByteArray& data);
+QVariant dictionaryWithJSONDataError(const QByteArray& data, QString* error);
+// "key=value" pairs joined by "&", in key order: the key as it is, the value's description escaped.
+QString URLEncodedString(const QVariantMap& self);
+
 } // namespace stroven::NSDictionary_ext

@@ -1,5 +1,6 @@
 #include "Stroven/foundation/NSString_ext.h"
 
+#include "Stroven/foundation/Json_p.h"
 #include "Stroven/foundation/NSData_ext.h"
 #include "platform/format/Format.h"
 #include "platform/values/Values.h"
@@ -542,6 +543,11 @@ std::optional<QString> stringByReplacingAllMatchesWith(const QString& s, const Q
     }
     out.append(subject.constData() + copied, subject.size() - copied);
     return QString::fromUtf8(out);
+}
+
+QString JSONString(const QString& s)
+{
+    return detail::jsonText(s);
 }
 
 } // namespace stroven::NSString_ext

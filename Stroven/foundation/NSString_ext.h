@@ -115,4 +115,7 @@ std::optional<QList<QStringList>> matchAll(const QString& s, const QString& patt
 std::optional<QString> stringByReplacingAllMatchesWith(const QString& s, const QString& pattern,
                                                        const QString& replacement);
 
+// The text as a quoted, escaped JSON string.
+QString JSONString(const QString& s);
+
 } // namespace stroven::NSString_ext

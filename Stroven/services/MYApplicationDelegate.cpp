@@ -4,6 +4,7 @@
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/NSString_ext_expand.h"
 #include "Stroven/foundation/mymacros.h"
+#include "platform/preview/PreviewPanel.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dialogs/DialogEngine.h"
@@ -472,8 +473,9 @@ void MYApplicationDelegate::saveSharedDataStore()
 
 QWidget* MYApplicationDelegate::sharedPreviewPanel(bool create)
 {
-    Q_UNUSED(create);
-    return nullptr;
+    if (!create && !platform::preview::PreviewPanel::exists())
+        return nullptr;
+    return platform::preview::PreviewPanel::shared();
 }
 
 platform::ipc::FrontWindowAccess MYApplicationDelegate::frontWindowAccess() const

@@ -8,12 +8,14 @@
 
 #include <cstdlib>
 
+#include "platform/web/WebEngine.h"
 #include "support/LogCapture.h"
 
-// Qt's own allocations that live until exit are not ours to report.
-extern "C" const char* __asan_default_options()
+// Qt's own allocations that live until exit are not ours to report. Weak: a test program whose
+// libraries need other options (the web engine's allocator) defines its own.
+extern "C" __attribute__((weak)) const char* __asan_default_options()
 {
-    return "detect_leaks=0";
+    return "detect_leaks=0:new_delete_type_mismatch=0";
 }
 
 extern "C" const char* __ubsan_default_options()
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+    // The web engine's schemes can only be registered before the application object exists.
+    platform::web::startWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivar"));
     tessivar::test::LogCapture::install();
