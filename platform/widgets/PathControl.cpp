@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <utility>
+
 namespace platform {
 
 PathControl::PathControl(QWidget* parent)
@@ -66,8 +68,8 @@ QToolButton* PathControl::componentButton(int index) const
 
 void PathControl::rebuild()
 {
-    qDeleteAll(m_buttons);
-    m_buttons.clear();
+    const QList<QToolButton*> old = std::exchange(m_buttons, {});
+    qDeleteAll(old);
     auto* row = static_cast<QHBoxLayout*>(layout());
     const QList<QUrl> urls = componentUrlsOf(m_url);
     for (qsizetype i = 0; i < urls.size(); ++i) {
@@ -112,7 +114,10 @@ void PathControl::startDrag(int index)
 
 bool PathControl::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto index = int(m_buttons.indexOf(static_cast<QToolButton*>(watched)));
+    int index = -1;
+    for (qsizetype i = 0; i < m_buttons.size(); ++i)
+        if (static_cast<QObject*>(m_buttons.at(i)) == watched)
+            index = int(i);
     if (index < 0)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
