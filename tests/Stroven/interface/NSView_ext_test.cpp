@@ -3,6 +3,7 @@
 #include "Stroven/interface/NSMenuItem_ext.h"
 #include "Stroven/interface/NSMenu_ext.h"
 #include "Stroven/interface/NSScreen_ext.h"
+#include "Stroven/interface/NSScrollView_ext.h"
 
 #include <QAction>
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,4 +90,19 @@ TEST(NSMenu_ext, DashesTitleASeparator)
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(menu.pos(), view.mapToGlobal(QPoint(0, 0)));
     menu.close();
+}
+
+TEST(NSScrollView_ext, ScrollsToTheTopAndTheEnd)
+{
+    QScrollArea area;
+    auto* tall = new QWidget;
+    tall->resize(100, 2000);
+    area.setWidget(tall);
+    area.resize(150, 200);
+    area.show();
+    NSScrollView_ext::scrollToEndOfDocument(&area, nullptr);
+    EXPECT_EQ(area.verticalScrollBar()->value(), area.verticalScrollBar()->maximum());
+    EXPECT_GT(area.verticalScrollBar()->value(), 0);
+    NSScrollView_ext::scrollToBeginningOfDocument(&area, nullptr);
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
 }
