@@ -33,7 +33,9 @@ void MYTextView::decorateWithPrefixAndSuffix(const QString& prefix, const QStrin
         return;
     QTextCursor c = textCursor();
     if (!c.hasSelection()) {
+        c.beginEditBlock();
         c.insertText(prefix);
+        c.endEditBlock();
         setTextCursor(c);
         return;
     }
@@ -46,7 +48,9 @@ void MYTextView::decorateWithPrefixAndSuffix(const QString& prefix, const QStrin
     else
         replacement = prefix + selected + suffix;
     const int start = c.selectionStart();
+    c.beginEditBlock();
     c.insertText(replacement);
+    c.endEditBlock();
     c.setPosition(start);
     c.setPosition(start + int(replacement.size()), QTextCursor::KeepAnchor);
     setTextCursor(c);

@@ -20,7 +20,7 @@ public:
     }
 
 public slots:
-    void relayout(const QVariant& notification) { gcFixNot(m_drawer, notification); }
+    void relayout(const QVariant& notification) { gc_fix_not(m_drawer, notification); }
 
 private:
     platform::Drawer* m_drawer;
@@ -36,7 +36,7 @@ bool isOpened(const platform::Drawer* self)
     return s == platform::Drawer::State::Open || s == platform::Drawer::State::Opening;
 }
 
-void gcFixNot(platform::Drawer* self, const QVariant& notification)
+void gc_fix_not(platform::Drawer* self, const QVariant& notification)
 {
     Q_UNUSED(notification);
     if (self)

@@ -44,6 +44,9 @@ TEST(MYTextView, DecorateWrapsThenUnwraps)
         EXPECT_EQ(view.toPlainText(), QString::fromUtf8(c.afterFirst)) << c.text;
         view.decorateWithPrefixAndSuffix(QStringLiteral("**"), QStringLiteral("**"));
         EXPECT_EQ(view.toPlainText(), QString::fromUtf8(c.afterSecond)) << c.text;
+        // Each command undoes in one step.
+        view.undo();
+        EXPECT_EQ(view.toPlainText(), QString::fromUtf8(c.afterFirst)) << c.text;
     }
 }
 

@@ -24,7 +24,7 @@ TEST(NSDrawer_ext, OpenedAndRelaidAfterAResize)
     EXPECT_TRUE(NSDrawer_ext::isOpened(&drawer));
     // Out of place (as after a resize the drawer missed), the re-layout docks it again.
     drawer.move(0, 0);
-    NSDrawer_ext::gcFixNot(&drawer, QVariant());
+    NSDrawer_ext::gc_fix_not(&drawer, QVariant());
     EXPECT_EQ(drawer.geometry().left(), window.frameGeometry().right() + 1);
     drawer.move(0, 0);
     NSDrawer_ext::xawakeFromNib(&drawer);
