@@ -4,6 +4,7 @@
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "platform/dialogs/WidgetDialogEngine.h"
 #include "platform/events/MethodInvoker.h"
+#include "platform/events/WindowNotifications.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -14,6 +15,8 @@ MYApplication::MYApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The alert, error and question dialogs ask for attention first; we want no blinking taskbar.
     platform::dialogs::WidgetDialogEngine::setAttentionHandler([](platform::dialogs::Attention) {});
+    // Every top-level window announces its closing, resizing and activation.
+    platform::WindowNotifications::install();
 }
 
 MYApplication::~MYApplication()
