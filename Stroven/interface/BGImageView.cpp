@@ -5,10 +5,7 @@
 
 namespace stroven {
 
-BGImageView::BGImageView(QWidget* parent)
-    : QLabel(parent)
-{
-}
+BGImageView::BGImageView(QWidget* parent) : QLabel(parent) {}
 
 BGImageView::~BGImageView() = default;
 

@@ -9,10 +9,7 @@
 
 namespace stroven {
 
-MYBezelPanel::MYBezelPanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool)
-{
-}
+MYBezelPanel::MYBezelPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {}
 
 MYBezelPanel::~MYBezelPanel() = default;
 

@@ -4,10 +4,7 @@
 
 namespace stroven {
 
-MYFileChooser::MYFileChooser(QObject* parent)
-    : QObject(parent)
-{
-}
+MYFileChooser::MYFileChooser(QObject* parent) : QObject(parent) {}
 
 MYFileChooser::~MYFileChooser() = default;
 

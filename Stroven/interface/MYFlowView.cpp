@@ -9,9 +9,7 @@
 
 namespace stroven {
 
-MYFlowView::MYFlowView(QWidget* parent)
-    : QFrame(parent)
-    , m_content(new XView(this))
+MYFlowView::MYFlowView(QWidget* parent) : QFrame(parent), m_content(new XView(this))
 {
     setFrameShape(QFrame::NoFrame);
     m_content->setGeometry(contentsRect());

@@ -23,10 +23,7 @@ QString rtfFileOf(const QString& path)
 
 } // namespace
 
-MYIntroPanel::MYIntroPanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool)
-{
-}
+MYIntroPanel::MYIntroPanel(QWidget* parent) : QWidget(parent, Qt::Tool) {}
 
 MYIntroPanel::~MYIntroPanel() = default;
 
@@ -51,7 +48,8 @@ void MYIntroPanel::awakeFromNib()
 
 void MYIntroPanel::loadDefaultDocument()
 {
-    QString path = NSString_ext::stringByExpandingEnv(platform::UserDefaults::standard().stringForKey(QStringLiteral("INTRO_PATH")));
+    QString path = NSString_ext::stringByExpandingEnv(
+        platform::UserDefaults::standard().stringForKey(QStringLiteral("INTRO_PATH")));
     if (path.isEmpty())
         path = NSString_ext::stringByExpandingEnv(QStringLiteral("${APP_RESOURCES}/en.lproj/Intro.rtfd"));
     loadFile(path);

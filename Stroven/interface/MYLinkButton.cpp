@@ -7,10 +7,7 @@
 
 namespace stroven {
 
-MYLinkButton::MYLinkButton(QWidget* parent)
-    : QPushButton(parent)
-{
-}
+MYLinkButton::MYLinkButton(QWidget* parent) : QPushButton(parent) {}
 
 MYLinkButton::~MYLinkButton() = default;
 

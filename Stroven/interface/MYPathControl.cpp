@@ -5,8 +5,7 @@
 
 namespace stroven {
 
-MYPathControl::MYPathControl(QWidget* parent)
-    : platform::PathControl(parent)
+MYPathControl::MYPathControl(QWidget* parent) : platform::PathControl(parent)
 {
     setDragFilter([this](int index) { return shouldDragPathComponent(index); });
 }

@@ -6,8 +6,7 @@
 
 namespace stroven {
 
-MYSearchField::MYSearchField(QWidget* parent)
-    : QLineEdit(parent)
+MYSearchField::MYSearchField(QWidget* parent) : QLineEdit(parent)
 {
     setClearButtonEnabled(true);
     connect(this, &QLineEdit::textEdited, this, [this] { m_inChange = true; });
@@ -22,9 +21,7 @@ void MYSearchField::setResults(platform::ArrayController* results)
     m_results = results;
 }
 
-void MYSearchField::awakeFromNib()
-{
-}
+void MYSearchField::awakeFromNib() {}
 
 void MYSearchField::keyPressEvent(QKeyEvent* event)
 {

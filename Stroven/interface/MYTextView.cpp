@@ -6,10 +6,7 @@
 
 namespace stroven {
 
-MYTextView::MYTextView(QWidget* parent)
-    : QTextEdit(parent)
-{
-}
+MYTextView::MYTextView(QWidget* parent) : QTextEdit(parent) {}
 
 MYTextView::~MYTextView() = default;
 

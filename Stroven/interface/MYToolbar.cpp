@@ -8,8 +8,7 @@
 namespace stroven {
 
 MYToolbar::MYToolbar(const QString& identifier, QWidget* parent)
-    : QToolBar(parent)
-    , m_identifier(autosave_name_for_document(identifier))
+    : QToolBar(parent), m_identifier(autosave_name_for_document(identifier))
 {
     setObjectName(m_identifier);
     if (!m_identifier.isEmpty()) {
@@ -32,7 +31,8 @@ void MYToolbar::saveState()
     if (m_restoring || m_identifier.isEmpty())
         return;
     platform::UserDefaults::standard().setObjectForKey(
-        QVariantMap{{QStringLiteral("visible"), !isHidden()}, {QStringLiteral("displayMode"), int(toolButtonStyle())}},
+        QVariantMap{{QStringLiteral("visible"), !isHidden()},
+                    {QStringLiteral("displayMode"), int(toolButtonStyle())}},
         m_identifier);
 }
 

@@ -4,10 +4,7 @@
 
 namespace stroven {
 
-MYViewController::MYViewController(QObject* parent)
-    : QObject(parent)
-{
-}
+MYViewController::MYViewController(QObject* parent) : QObject(parent) {}
 
 MYViewController::~MYViewController() = default;
 

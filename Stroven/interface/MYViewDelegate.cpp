@@ -5,8 +5,7 @@
 namespace stroven {
 
 MYViewDelegate::MYViewDelegate(const QString& interfaceName, QObject* parent)
-    : QObject(parent)
-    , m_interfaceName(interfaceName)
+    : QObject(parent), m_interfaceName(interfaceName)
 {
 }
 

@@ -13,11 +13,7 @@ class DrawerRelayout : public QObject
 {
     Q_OBJECT
 public:
-    explicit DrawerRelayout(platform::Drawer* drawer)
-        : QObject(drawer)
-        , m_drawer(drawer)
-    {
-    }
+    explicit DrawerRelayout(platform::Drawer* drawer) : QObject(drawer), m_drawer(drawer) {}
 
 public slots:
     void relayout(const QVariant& notification) { gc_fix_not(m_drawer, notification); }

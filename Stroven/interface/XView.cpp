@@ -2,10 +2,7 @@
 
 namespace stroven {
 
-XView::XView(QWidget* parent)
-    : QWidget(parent)
-{
-}
+XView::XView(QWidget* parent) : QWidget(parent) {}
 
 XView::~XView() = default;
 

@@ -387,7 +387,8 @@ QString MYApplicationDelegate::programPath()
 
 QString MYApplicationDelegate::uiScriptingSuppressionKey()
 {
-    return platform::format(QStringLiteral("do_not_check_ui_scripting_%@"), {platform::Bundle::main().bundleVersion()});
+    return platform::format(QStringLiteral("do_not_check_ui_scripting_%@"),
+                            {platform::Bundle::main().bundleVersion()});
 }
 
 bool MYApplicationDelegate::doOpenMostRecentDocument(const QUrl& url)

@@ -30,7 +30,7 @@ public:
     {
         QFileDialog dialog(nullptr, request.title);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.directoriesOnly            ? QFileDialog::Directory
+        dialog.setFileMode(request.directoriesOnly           ? QFileDialog::Directory
                            : request.allowsMultipleSelection ? QFileDialog::ExistingFiles
                                                              : QFileDialog::ExistingFile);
         if (request.directoriesOnly)

@@ -5,8 +5,7 @@
 namespace platform {
 
 Drawer::Drawer(QWidget* parentWindow, Qt::Edge edge)
-    : QWidget(parentWindow, Qt::Tool | Qt::FramelessWindowHint)
-    , m_edge(edge)
+    : QWidget(parentWindow, Qt::Tool | Qt::FramelessWindowHint), m_edge(edge)
 {
     setParentWindow(parentWindow);
 }

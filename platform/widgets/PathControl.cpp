@@ -11,8 +11,7 @@
 
 namespace platform {
 
-PathControl::PathControl(QWidget* parent)
-    : QWidget(parent)
+PathControl::PathControl(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -127,8 +126,8 @@ bool PathControl::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (m_pressed == index && (e->buttons() & Qt::LeftButton)
-            && (e->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        if (m_pressed == index && (e->buttons() & Qt::LeftButton) &&
+            (e->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
             m_pressed = -1;
             startDrag(index);
             return true;

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-Popover::Popover(QWidget* parent)
-    : QFrame(parent, Qt::Popup)
+Popover::Popover(QWidget* parent) : QFrame(parent, Qt::Popup)
 {
     setFrameShape(QFrame::StyledPanel);
     new QVBoxLayout(this);
@@ -24,7 +23,8 @@ void Popover::setContentWidget(QWidget* content)
         layout()->addWidget(content);
 }
 
-QPoint Popover::placement(const QRect& globalRect, const QSize& size, const QRect& screen, Qt::Edge preferredEdge)
+QPoint Popover::placement(const QRect& globalRect, const QSize& size, const QRect& screen,
+                          Qt::Edge preferredEdge)
 {
     const int y = std::max(screen.top(), std::min(globalRect.center().y() - size.height() / 2,
                                                   screen.bottom() - size.height() + 1));

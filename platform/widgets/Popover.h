@@ -23,7 +23,8 @@ public:
     bool isShown() const { return isVisible(); }
     QWidget* positioningView() const { return m_view; }
     // Where a popover of this size goes for the rectangle: right of it when it fits on the screen.
-    static QPoint placement(const QRect& globalRect, const QSize& size, const QRect& screen, Qt::Edge preferredEdge);
+    static QPoint placement(const QRect& globalRect, const QSize& size, const QRect& screen,
+                            Qt::Edge preferredEdge);
 
 signals:
     void closed();

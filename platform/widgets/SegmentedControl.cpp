@@ -5,8 +5,7 @@
 
 namespace platform {
 
-SegmentedControl::SegmentedControl(QWidget* parent)
-    : QWidget(parent)
+SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -31,7 +31,10 @@ TEST(MYFlowView, LaysViewsOutInRows)
         QList<QRect> frames;
     };
     const Case cases[] = {
-        {"three in a row, the fourth below", {40, 40, 40, 40}, 200, 30,
+        {"three in a row, the fourth below",
+         {40, 40, 40, 40},
+         200,
+         30,
          {{2, 2, 56, 26}, {62, 2, 56, 26}, {122, 2, 56, 26}, {2, 32, 56, 26}}},
         {"a wide view's cell is capped", {150}, 400, 30, {{2, 2, 116, 26}}},
         {"narrower than the first cell", {40}, 50, 30, {{2, 32, 56, 26}}},

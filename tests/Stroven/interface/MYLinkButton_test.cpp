@@ -63,7 +63,8 @@ TEST(MYPathControl, OpensClickedComponentsAndDragsOnlyTheItem)
     control.awakeFromNib();
     control.setUrl(QUrl::fromLocalFile(QStringLiteral("/home/ann/notes.txt")));
     ASSERT_EQ(control.componentCount(), 4);
-    const QList<QUrl> expected = {QUrl::fromLocalFile(QStringLiteral("/")), QUrl::fromLocalFile(QStringLiteral("/home")),
+    const QList<QUrl> expected = {QUrl::fromLocalFile(QStringLiteral("/")),
+                                  QUrl::fromLocalFile(QStringLiteral("/home")),
                                   QUrl::fromLocalFile(QStringLiteral("/home/ann")),
                                   QUrl::fromLocalFile(QStringLiteral("/home/ann/notes.txt"))};
     EXPECT_EQ(control.componentUrls(), expected);

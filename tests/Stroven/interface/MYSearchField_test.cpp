@@ -26,7 +26,8 @@ TEST(MYSearchField, ArrowKeysMoveTheResultsAndLeaveTheCaret)
         Qt::Key key;
         int selected;
     };
-    for (const Step& s : {Step{Qt::Key_Down, 0}, Step{Qt::Key_Down, 1}, Step{Qt::Key_Up, 0}, Step{Qt::Key_Up, 0}}) {
+    for (const Step& s :
+         {Step{Qt::Key_Down, 0}, Step{Qt::Key_Down, 1}, Step{Qt::Key_Up, 0}, Step{Qt::Key_Up, 0}}) {
         QTest::keyClick(field, s.key);
         EXPECT_EQ(results.selectionIndex(), s.selected);
         EXPECT_EQ(field->cursorPosition(), 1);

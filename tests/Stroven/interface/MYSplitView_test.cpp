@@ -38,7 +38,8 @@ TEST(SplitLayout, ReadsConstraints)
         {"0:*,nonsense,2:40", {{0, 0}, {2, 40}}, {{0, 0}, {2, 2}}},
     };
     for (const Case& c : cases) {
-        const split::Constraints got = split::parseConstraints(c.text ? QString::fromLatin1(c.text) : QString(), 3);
+        const split::Constraints got =
+            split::parseConstraints(c.text ? QString::fromLatin1(c.text) : QString(), 3);
         EXPECT_EQ(got.minimumLengths, c.minimums) << (c.text ? c.text : "nil");
         EXPECT_EQ(got.priorities, c.priorities) << (c.text ? c.text : "nil");
     }
@@ -154,13 +155,15 @@ TEST(MYSplitView, PlacesItsPanesByItsOwnRules)
     QTest::mousePress(handle, Qt::LeftButton, {}, grip);
     QTest::mouseMove(handle, grip - QPoint(60, 0));
     EXPECT_EQ(left->width(), 90); // below pane 0's minimum
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 0)), handle->mapToGlobal(QPointF(grip + QPoint(40, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 0)),
+                     handle->mapToGlobal(QPointF(grip + QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
     EXPECT_EQ(left->width(), 130);
     EXPECT_EQ(right->geometry(), QRect(131, 0, 189, 200));
-    QMouseEvent far(QEvent::MouseMove, QPointF(grip + QPoint(500, 0)), handle->mapToGlobal(QPointF(grip + QPoint(500, 0))),
-                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent far(QEvent::MouseMove, QPointF(grip + QPoint(500, 0)),
+                    handle->mapToGlobal(QPointF(grip + QPoint(500, 0))), Qt::NoButton, Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(handle, &far);
     EXPECT_EQ(right->width(), 150); // not below pane 1's minimum
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
@@ -185,9 +188,11 @@ TEST(MYSplitView, PlacesItsPanesByItsOwnRules)
     EXPECT_FALSE(split.isHidden());
     EXPECT_EQ(left->width(), 90);
 
-    const QVariantList frames =
-        platform::UserDefaults::standard().objectForKey(MYSplitView::framesKey(QStringLiteral("Main@ABC"))).toList();
-    EXPECT_EQ(frames, (QVariantList{QStringLiteral("0, 0, 90, 200, NO"), QStringLiteral("91, 0, 229, 200, NO")}));
+    const QVariantList frames = platform::UserDefaults::standard()
+                                    .objectForKey(MYSplitView::framesKey(QStringLiteral("Main@ABC")))
+                                    .toList();
+    EXPECT_EQ(frames,
+              (QVariantList{QStringLiteral("0, 0, 90, 200, NO"), QStringLiteral("91, 0, 229, 200, NO")}));
 }
 
 TEST(MYSplitView, ARestoredViewKeepsItsPanesAndTogglesBackToItsMinimum)

@@ -57,10 +57,12 @@ TEST(MYTextView, RemoveFormattingClearsAndUndoesInOneStep)
     const QString html = view.toHtml();
     const auto isPlain = [&] {
         for (QTextBlock b = view.document()->begin(); b.isValid(); b = b.next()) {
-            if (b.blockFormat().alignment() != Qt::AlignLeft && b.blockFormat().hasProperty(QTextFormat::BlockAlignment))
+            if (b.blockFormat().alignment() != Qt::AlignLeft &&
+                b.blockFormat().hasProperty(QTextFormat::BlockAlignment))
                 return false;
             for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().fontWeight() > QFont::Normal || it.fragment().charFormat().fontItalic())
+                if (it.fragment().charFormat().fontWeight() > QFont::Normal ||
+                    it.fragment().charFormat().fontItalic())
                     return false;
         }
         return true;

@@ -73,7 +73,8 @@ TEST(NSView_ext, ScreenPositions)
               QPointF(window.mapToGlobal(QPoint(11, 22))));
     QCursor::setPos(g.bottomRight() + QPoint(500, 500));
     if (!NSScreen_ext::currentScreenForMouseLocation())
-        EXPECT_EQ(NSView_ext::convertToScreenFromLocalPointRelativeToView(&window, QPointF(1, 2), child), QPointF());
+        EXPECT_EQ(NSView_ext::convertToScreenFromLocalPointRelativeToView(&window, QPointF(1, 2), child),
+                  QPointF());
 }
 
 TEST(NSMenu_ext, DashesTitleASeparator)

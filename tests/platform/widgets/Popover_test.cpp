@@ -21,7 +21,7 @@ TEST(Popover, PlacedAtTheRightEdgeElseTheLeft)
         {{100, 100, 50, 20}, Qt::RightEdge, {150, 59}},
         {{900, 100, 50, 20}, Qt::RightEdge, {700, 59}}, // no room on the right
         {{300, 100, 50, 20}, Qt::LeftEdge, {100, 59}},
-        {{100, 100, 50, 20}, Qt::LeftEdge, {150, 59}},  // no room on the left
+        {{100, 100, 50, 20}, Qt::LeftEdge, {150, 59}},   // no room on the left
         {{100, 790, 50, 10}, Qt::RightEdge, {150, 700}}, // kept on the screen
     };
     for (const Case& c : cases)
@@ -44,7 +44,8 @@ TEST(Popover, APressOnItsViewIsNotHandedOn)
 
     const auto pressAt = [&](QPoint global) {
         const QPoint local = popover.mapFromGlobal(global);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(&popover, &press);
     };
     pressAt(view->mapToGlobal(QPoint(5, 5)));
