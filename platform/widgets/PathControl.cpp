@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -10,6 +11,32 @@
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+class LocalDropRefusal : public QObject
+{
+public:
+    explicit LocalDropRefusal(QObject* source) : m_source(source) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::DragEnter || t == QEvent::DragMove || t == QEvent::Drop) &&
+            static_cast<QDropEvent*>(event)->source() == m_source) {
+            static_cast<QDropEvent*>(event)->setDropAction(Qt::IgnoreAction);
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QObject* m_source;
+};
+
+} // namespace
 
 PathControl::PathControl(QWidget* parent) : QWidget(parent)
 {
@@ -108,6 +135,9 @@ void PathControl::startDrag(int index)
     auto* data = new QMimeData;
     data->setUrls({m_buttons.at(index)->property("url").toUrl()});
     drag->setMimeData(data);
+    // Inside the application the drag offers nothing: our own drop targets are refused it.
+    LocalDropRefusal refusal(drag->source());
+    QCoreApplication::instance()->installEventFilter(&refusal);
     drag->exec(dragOperations(false), Qt::CopyAction);
 }
 
