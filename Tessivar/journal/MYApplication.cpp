@@ -1,6 +1,7 @@
 #include "Tessivar/journal/MYApplication.h"
 
 #include "Stroven/interface/NSApplication_ext.h"
+#include "Stroven/interface/NSMenuItem_ext.h"
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "platform/dialogs/WidgetDialogEngine.h"
 #include "platform/events/MethodInvoker.h"
@@ -17,6 +18,8 @@ MYApplication::MYApplication(int& argc, char** argv) : QApplication(argc, argv)
     platform::dialogs::WidgetDialogEngine::setAttentionHandler([](platform::dialogs::Attention) {});
     // Every top-level window announces its closing, resizing and activation.
     platform::WindowNotifications::install();
+    // Menus built from titles: "---" is a separator.
+    stroven::NSMenuItem_ext::installSeparatorRule();
 }
 
 MYApplication::~MYApplication()

@@ -91,6 +91,17 @@ TEST(NSMenu_ext, DashesTitleASeparator)
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(menu.pos(), view.mapToGlobal(QPoint(0, 0)));
     menu.close();
+
+    // With the rule on, items titled "---" are separators wherever they are added or retitled.
+    NSMenuItem_ext::installSeparatorRule();
+    NSMenuItem_ext::installSeparatorRule();
+    QMenu other;
+    QAction* added = other.addAction(QStringLiteral("---"));
+    QAction* later = other.addAction(QStringLiteral("Later"));
+    EXPECT_TRUE(added->isSeparator());
+    EXPECT_FALSE(later->isSeparator());
+    later->setText(QStringLiteral("---"));
+    EXPECT_TRUE(later->isSeparator());
 }
 
 TEST(NSScrollView_ext, ScrollsToTheTopAndTheEnd)
