@@ -6,8 +6,7 @@
 
 namespace stroven {
 
-MYPanel::MYPanel(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags | Qt::Tool)
+MYPanel::MYPanel(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags | Qt::Tool)
 {
     platform::WindowNotifications::install();
 }

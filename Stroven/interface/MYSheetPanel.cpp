@@ -4,9 +4,7 @@
 
 namespace stroven {
 
-MYSheetPanel::MYSheetPanel(QWidget* window)
-    : QDialog(window)
-    , m_window(window)
+MYSheetPanel::MYSheetPanel(QWidget* window) : QDialog(window), m_window(window)
 {
     platform::WindowNotifications::install();
     setWindowModality(Qt::WindowModal);

@@ -15,6 +15,7 @@ public:
     explicit MYSheetPanel(QWidget* window = nullptr);
     ~MYSheetPanel() override;
 
+    // The window the sheet is attached to (hides QWidget::window, which is the panel itself).
     QWidget* window() const { return m_window; }
     void setWindow(QWidget* window);
 

@@ -13,8 +13,7 @@
 
 namespace stroven {
 
-MYSplitView::MYSplitView(Qt::Orientation orientation, QWidget* parent)
-    : QSplitter(orientation, parent)
+MYSplitView::MYSplitView(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
 {
     setChildrenCollapsible(true);
 }
@@ -139,7 +138,8 @@ void MYSplitView::resizeEvent(QResizeEvent* event)
         return;
     }
     // The old length is the one the panes were placed for.
-    const auto resized = split::resizePanes(m_panes, m_layoutLength, axisLength(), handleWidth(), constraints());
+    const auto resized =
+        split::resizePanes(m_panes, m_layoutLength, axisLength(), handleWidth(), constraints());
     if (resized)
         placePanes(*resized);
     else
@@ -261,8 +261,7 @@ class MYSplitViewHandle : public QSplitterHandle
 {
 public:
     MYSplitViewHandle(Qt::Orientation orientation, MYSplitView* parent)
-        : QSplitterHandle(orientation, parent)
-        , m_split(parent)
+        : QSplitterHandle(orientation, parent), m_split(parent)
     {
     }
 

@@ -19,8 +19,7 @@ platform::UserDefaults& defaults()
 
 } // namespace
 
-MYTabView::MYTabView(QWidget* parent)
-    : QTabWidget(parent)
+MYTabView::MYTabView(QWidget* parent) : QTabWidget(parent)
 {
     platform::WindowNotifications::install();
 }

@@ -9,8 +9,7 @@
 
 namespace stroven {
 
-MYWindow::MYWindow(QWidget* parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags)
+MYWindow::MYWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {
     platform::WindowNotifications::install();
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MYWindow::applicationStateChanged);
@@ -51,9 +50,7 @@ void MYWindow::deferOrderFront()
         hide();
 }
 
-void MYWindow::restoreDeferedOrder()
-{
-}
+void MYWindow::restoreDeferedOrder() {}
 
 void MYWindow::applicationStateChanged(Qt::ApplicationState state)
 {

@@ -10,26 +10,6 @@
 
 namespace stroven::NSArrayController_ext {
 
-namespace {
-
-const QObject* objectOf(const QVariant& v)
-{
-    if (!v.isValid() || !v.metaType().flags().testFlag(QMetaType::PointerToQObject))
-        return nullptr;
-    return v.value<QObject*>();
-}
-
-bool sameObject(const QVariant& a, const QVariant& b)
-{
-    const QObject* oa = objectOf(a);
-    const QObject* ob = objectOf(b);
-    if (oa || ob)
-        return oa == ob;
-    return platform::isEqual(a, b);
-}
-
-} // namespace
-
 void setFilterQuery(platform::ArrayController* self, const QString& query)
 {
     if (self)
@@ -66,7 +46,7 @@ void selectObject(platform::ArrayController* self, const QVariant& object)
         return;
     const QVariantList arranged = self->arrangedObjects();
     for (qsizetype i = 0; i < arranged.size(); ++i)
-        if (sameObject(arranged.at(i), object)) {
+        if (platform::isSameItem(arranged.at(i), object)) {
             (void)self->setSelectionIndex(int(i));
             return;
         }
@@ -81,14 +61,14 @@ void moveObjectsBeforeSortedByKey(platform::ArrayController* self, const QVarian
     QVariantList list = self->arrangedObjects();
     list.removeIf([&](const QVariant& item) {
         for (const QVariant& o : objects)
-            if (sameObject(item, o))
+            if (platform::isSameItem(item, o))
                 return true;
         return false;
     });
     list_insert_after(list, objects, anchor);
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QVariant& item = list.at(i);
-        if (objectOf(item)) {
+        if (platform::objectInValue(item)) {
             detail::setValueForKeyPath(item, key, qint64(i));
             continue;
         }

@@ -6,5 +6,8 @@ class QAction;
 namespace stroven::NSMenuItem_ext {
 
 bool isSeparatorItem(const QAction* self);
+// From then on every item added to a menu, or retitled, as "---" becomes a separator. Installed once
+// on the application; later calls do nothing.
+void installSeparatorRule();
 
 } // namespace stroven::NSMenuItem_ext

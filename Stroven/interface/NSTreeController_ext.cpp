@@ -45,7 +45,8 @@ std::optional<IndexPath> indexPathOfObject(const platform::TreeController* self,
     return indexPathOfObjectInNodes(self, object, topNodes(self));
 }
 
-std::optional<IndexPath> indexPathOfObjectInNodes(const platform::TreeController* self, const QVariant& object,
+std::optional<IndexPath> indexPathOfObjectInNodes(const platform::TreeController* self,
+                                                  const QVariant& object,
                                                   const QList<platform::TreeNode*>& nodes)
 {
     for (platform::TreeNode* node : nodes) {

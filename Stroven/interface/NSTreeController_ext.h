@@ -20,7 +20,8 @@ using IndexPath = QList<int>;
 // Depth first: a node whose object equals gives its path; otherwise its children are searched
 // before the next sibling. Nothing when no node matches.
 std::optional<IndexPath> indexPathOfObject(const platform::TreeController* self, const QVariant& object);
-std::optional<IndexPath> indexPathOfObjectInNodes(const platform::TreeController* self, const QVariant& object,
+std::optional<IndexPath> indexPathOfObjectInNodes(const platform::TreeController* self,
+                                                  const QVariant& object,
                                                   const QList<platform::TreeNode*>& nodes);
 // Every path of a node equal to one of the objects; equal paths are gathered once. Nothing when
 // the result would be empty.

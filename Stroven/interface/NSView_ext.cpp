@@ -50,8 +50,8 @@ void toggeVisibility(QWidget* self, QObject* sender)
         self->setVisible(self->isHidden());
 }
 
-bool dragFilesFromRectSlideBackEvent(QWidget* self, const QStringList& files, const QRect& rect, bool slideBack,
-                                     QMouseEvent* event)
+bool dragFilesFromRectSlideBackEvent(QWidget* self, const QStringList& files, const QRect& rect,
+                                     bool slideBack, QMouseEvent* event)
 {
     Q_UNUSED(rect);
     Q_UNUSED(slideBack);
@@ -79,7 +79,8 @@ bool dragURLFromRectSlideBackEvent(QWidget* self, const std::optional<MYURLLink>
     return runDrag(self, pasteboard, file_icon(QStringLiteral("x.taggroup")));
 }
 
-QPointF convertToScreenFromLocalPointRelativeToView(const QWidget* self, const QPointF& point, const QWidget* view)
+QPointF convertToScreenFromLocalPointRelativeToView(const QWidget* self, const QPointF& point,
+                                                    const QWidget* view)
 {
     const QWidget* from = view ? view : self;
     if (!from || !NSScreen_ext::currentScreenForMouseLocation())

@@ -56,8 +56,8 @@ void setLevel(QWidget* w, Qt::WindowFlags level)
 // A window shown again right after it was hidden can have the focus while Qt missed it: Qt is told.
 void askWindowManager(QWidget* w, int attempts)
 {
-    if (attempts <= 0 || !w->isVisible() || w->isActiveWindow()
-        || QGuiApplication::platformName() != QLatin1StringView("xcb"))
+    if (attempts <= 0 || !w->isVisible() || w->isActiveWindow() ||
+        QGuiApplication::platformName() != QLatin1StringView("xcb"))
         return;
     const auto id = quint32(w->winId());
     if (platform::WindowSystem::shared().activeWindow() == id) {

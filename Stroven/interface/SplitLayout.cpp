@@ -44,7 +44,8 @@ Constraints parseConstraints(const QString& text, int paneCount)
     return c;
 }
 
-Limits dividerLimits(const QList<Pane>& panes, int index, const QMap<int, double>& minimumLengths, bool collapsing)
+Limits dividerLimits(const QList<Pane>& panes, int index, const QMap<int, double>& minimumLengths,
+                     bool collapsing)
 {
     Limits l;
     if (index < 0 || index + 1 >= panes.size())

@@ -35,7 +35,8 @@ struct Limits
     double maximum = 0;
 };
 // Where the divider after pane `index` may go; while collapsing, pane `index` may shrink to 0.
-Limits dividerLimits(const QList<Pane>& panes, int index, const QMap<int, double>& minimumLengths, bool collapsing);
+Limits dividerLimits(const QList<Pane>& panes, int index, const QMap<int, double>& minimumLengths,
+                     bool collapsing);
 // A proposed position held inside the limits (the lower limit wins when they cross).
 double clampToLimits(double position, const Limits& limits);
 
@@ -55,8 +56,8 @@ double positionOfDividerAtIndex(const QList<Pane>& panes, int index);
 
 struct Toggle
 {
-    double defaultPosition = 0; // remembered for the next toggle
-    double position = 0;        // where the first divider goes
+    double defaultPosition = 0;  // remembered for the next toggle
+    double position = 0;         // where the first divider goes
     bool minimumMissing = false; // the pane came back at 100 for want of a minimum
 };
 // Collapse: remember where the first divider is, then put it at 0.

@@ -1,9 +1,11 @@
 #include "Tessivar/journal/MYApplication.h"
 
 #include "Stroven/interface/NSApplication_ext.h"
+#include "Stroven/interface/NSMenuItem_ext.h"
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "platform/dialogs/WidgetDialogEngine.h"
 #include "platform/events/MethodInvoker.h"
+#include "platform/events/WindowNotifications.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -14,6 +16,10 @@ MYApplication::MYApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The alert, error and question dialogs ask for attention first; we want no blinking taskbar.
     platform::dialogs::WidgetDialogEngine::setAttentionHandler([](platform::dialogs::Attention) {});
+    // Every top-level window announces its closing, resizing and activation.
+    platform::WindowNotifications::install();
+    // Menus built from titles: "---" is a separator.
+    stroven::NSMenuItem_ext::installSeparatorRule();
 }
 
 MYApplication::~MYApplication()

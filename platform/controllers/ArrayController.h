@@ -7,7 +7,8 @@
 //
 // As a KeyValueObject it answers "arrangedObjects", "content", "selectedObjects", "selection" (the first
 // selected object), "selectionIndexes", "selectionIndex", "filterPredicate", "sortDescriptors",
-// "fetchPredicate", "filterQuery" (the filter's format text), "entityName", "canAdd", "canInsert", "canRemove", and signals keyChanged for them.
+// "fetchPredicate", "filterQuery" (the filter's format text), "entityName", "canAdd", "canInsert",
+// "canRemove", and signals keyChanged for them.
 
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ObjectContext.h"

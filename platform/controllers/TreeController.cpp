@@ -9,11 +9,7 @@ namespace {
 constexpr int maxDepth = 256;
 } // namespace
 
-TreeController::TreeController(QObject* parent)
-    : QObject(parent)
-    , m_root(std::make_unique<TreeNode>())
-{
-}
+TreeController::TreeController(QObject* parent) : QObject(parent), m_root(std::make_unique<TreeNode>()) {}
 
 TreeController::~TreeController() = default;
 

@@ -5,8 +5,7 @@
 namespace platform {
 
 TreeNode::TreeNode(const QVariant& representedObject, TreeNode* parent)
-    : m_object(representedObject)
-    , m_parent(parent)
+    : m_object(representedObject), m_parent(parent)
 {
 }
 
@@ -26,8 +25,8 @@ QList<int> TreeNode::indexPath() const
     QList<int> path;
     for (const TreeNode* n = this; n->m_parent; n = n->m_parent) {
         const auto& siblings = n->m_parent->m_children;
-        const auto it = std::find_if(siblings.begin(), siblings.end(),
-                                     [n](const auto& c) { return c.get() == n; });
+        const auto it =
+            std::find_if(siblings.begin(), siblings.end(), [n](const auto& c) { return c.get() == n; });
         path.prepend(int(it - siblings.begin()));
     }
     return path;

@@ -26,6 +26,8 @@ struct OpenPanelRequest
     bool allowsMultipleSelection = false;
     // The widget panel then chooses folders (files stay visible in it).
     bool canChooseDirectories = false;
+    // Only folders can be chosen, no files.
+    bool directoriesOnly = false;
 };
 
 class FilePanelEngine

@@ -28,10 +28,7 @@ QWidget* windowOf(QObject* watched)
 
 } // namespace
 
-WindowNotifications::WindowNotifications(QObject* parent)
-    : QObject(parent)
-{
-}
+WindowNotifications::WindowNotifications(QObject* parent) : QObject(parent) {}
 
 void WindowNotifications::install()
 {
@@ -49,8 +46,8 @@ bool WindowNotifications::isInstalled()
 bool WindowNotifications::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::Close && type != QEvent::Resize && type != QEvent::WindowActivate
-        && type != QEvent::WindowDeactivate)
+    if (type != QEvent::Close && type != QEvent::Resize && type != QEvent::WindowActivate &&
+        type != QEvent::WindowDeactivate)
         return false;
     QWidget* window = windowOf(watched);
     if (!window)

@@ -1,7 +1,7 @@
 #include "Stroven/interface/MYPanel.h"
 
-#include "Stroven/interface/MYSheetPanel.h"
 #include "Stroven/foundation/Bindings.h"
+#include "Stroven/interface/MYSheetPanel.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -6,6 +6,8 @@
 #include "platform/defaults/UserDefaults.h"
 #include "support/LogCapture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,7 +38,8 @@ TEST(SplitLayout, ReadsConstraints)
         {"0:*,nonsense,2:40", {{0, 0}, {2, 40}}, {{0, 0}, {2, 2}}},
     };
     for (const Case& c : cases) {
-        const split::Constraints got = split::parseConstraints(c.text ? QString::fromLatin1(c.text) : QString(), 3);
+        const split::Constraints got =
+            split::parseConstraints(c.text ? QString::fromLatin1(c.text) : QString(), 3);
         EXPECT_EQ(got.minimumLengths, c.minimums) << (c.text ? c.text : "nil");
         EXPECT_EQ(got.priorities, c.priorities) << (c.text ? c.text : "nil");
     }
@@ -145,6 +148,26 @@ TEST(MYSplitView, PlacesItsPanesByItsOwnRules)
     // Drags and commands stay inside the limits.
     split.setPositionOfDividerAtIndex(10, 0);
     EXPECT_EQ(left->width(), 90);
+    QSplitterHandle* handle = split.handle(1);
+    ASSERT_TRUE(handle->isVisible());
+    EXPECT_EQ(handle->geometry(), QRect(90, 0, 1, 200));
+    const QPoint grip(0, 100);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(60, 0));
+    EXPECT_EQ(left->width(), 90); // below pane 0's minimum
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(40, 0)),
+                     handle->mapToGlobal(QPointF(grip + QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    EXPECT_EQ(left->width(), 130);
+    EXPECT_EQ(right->geometry(), QRect(131, 0, 189, 200));
+    QMouseEvent far(QEvent::MouseMove, QPointF(grip + QPoint(500, 0)),
+                    handle->mapToGlobal(QPointF(grip + QPoint(500, 0))), Qt::NoButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(handle, &far);
+    EXPECT_EQ(right->width(), 150); // not below pane 1's minimum
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
+    split.setPositionOfDividerAtIndex(90, 0);
 
     split.toggleCollapsedSplitFromSender(nullptr);
     EXPECT_TRUE(split.isSubviewCollapsed(left));
@@ -165,9 +188,11 @@ TEST(MYSplitView, PlacesItsPanesByItsOwnRules)
     EXPECT_FALSE(split.isHidden());
     EXPECT_EQ(left->width(), 90);
 
-    const QVariantList frames =
-        platform::UserDefaults::standard().objectForKey(MYSplitView::framesKey(QStringLiteral("Main@ABC"))).toList();
-    EXPECT_EQ(frames, (QVariantList{QStringLiteral("0, 0, 90, 200, NO"), QStringLiteral("91, 0, 229, 200, NO")}));
+    const QVariantList frames = platform::UserDefaults::standard()
+                                    .objectForKey(MYSplitView::framesKey(QStringLiteral("Main@ABC")))
+                                    .toList();
+    EXPECT_EQ(frames,
+              (QVariantList{QStringLiteral("0, 0, 90, 200, NO"), QStringLiteral("91, 0, 229, 200, NO")}));
 }
 
 TEST(MYSplitView, ARestoredViewKeepsItsPanesAndTogglesBackToItsMinimum)

@@ -36,7 +36,7 @@ TEST(NSApplication_ext, UnknownKeysAreTheDelegates)
         const char* key;
         QVariant written;
         QVariant before; // read before writing
-        QObject* holder;  // where the value lands
+        QObject* holder; // where the value lands
     };
     const Case cases[] = {
         {"applicationName", QStringLiteral("Other"), QStringLiteral("Tessivar"), app},

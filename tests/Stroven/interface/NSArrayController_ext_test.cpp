@@ -1,8 +1,8 @@
 #include "Stroven/interface/NSArrayController_ext.h"
 
+#include "Stroven/foundation/Bindings.h"
 #include "Stroven/interface/NSCollectionView_ext.h"
 #include "Stroven/interface/NSPopUpButton_ext.h"
-#include "Stroven/foundation/Bindings.h"
 #include "platform/controllers/ArrayController.h"
 #include "support/LogCapture.h"
 
@@ -111,11 +111,13 @@ TEST(NSArrayController_ext, MovesObjectsAfterTheAnchorAndNumbersThem)
     const QStringList order = words("a c d b e");
     for (int i = 0; i < int(f.items.size()); ++i) {
         const QObject* o = f.items[std::size_t(i)].get();
-        EXPECT_EQ(o->property("pos").toInt(), order.indexOf(o->objectName())) << o->objectName().toStdString();
+        EXPECT_EQ(o->property("pos").toInt(), order.indexOf(o->objectName()))
+            << o->objectName().toStdString();
     }
     // An anchor that is not there puts them at the start.
     QObject stranger;
-    moveObjectsBeforeSortedByKey(&f.controller, {f.at(4)}, QVariant::fromValue(&stranger), QStringLiteral("pos"));
+    moveObjectsBeforeSortedByKey(&f.controller, {f.at(4)}, QVariant::fromValue(&stranger),
+                                 QStringLiteral("pos"));
     EXPECT_EQ(f.items[4]->property("pos").toInt(), 0);
     EXPECT_EQ(f.items[0]->property("pos").toInt(), 1);
 }
@@ -132,12 +134,14 @@ TEST(NSArrayController_ext, ViewsReachTheirBoundController)
     Bindings::bind(&collection, QStringLiteral("content"), &f.controller, QStringLiteral("arrangedObjects"));
     f.controller.setSelectionIndex(1);
     EXPECT_EQ(Fixture::names(NSCollectionView_ext::selectedObjects(&collection).toList()), words("b"));
-    EXPECT_EQ(Fixture::names(NSCollectionView_ext::objectsAtIndexes(&collection, {2, 0, 7}).toList()), words("c a"));
+    EXPECT_EQ(Fixture::names(NSCollectionView_ext::objectsAtIndexes(&collection, {2, 0, 7}).toList()),
+              words("c a"));
     EXPECT_EQ(NSCollectionView_ext::objectAtIndex(&collection, 2), f.at(2));
     EXPECT_FALSE(NSCollectionView_ext::objectAtIndex(&collection, 3).isValid());
 
     popup.addItems(words("a b c"));
-    Bindings::bind(&popup, QStringLiteral("contentValues"), &f.controller, QStringLiteral("arrangedObjects.name"));
+    Bindings::bind(&popup, QStringLiteral("contentValues"), &f.controller,
+                   QStringLiteral("arrangedObjects.name"));
     popup.setCurrentIndex(2);
     EXPECT_EQ(NSPopUpButton_ext::selectedObject(&popup), f.at(2));
     popup.setCurrentIndex(-1);

@@ -27,18 +27,18 @@ TEST(NSImage_ext, ResizesOnlyDownwards)
         bool itself;
     };
     const Case cases[] = {
-        {{100, 100}, true, true, {100, 50}, false},
-        {{100, 100}, true, false, {200, 100}, false},
-        {{100, 100}, false, false, {100, 100}, false},
-        {{500, 100}, true, true, {400, 200}, true},
+        {{100, 100}, true, true, {100, 50}, false},    {{100, 100}, true, false, {200, 100}, false},
+        {{100, 100}, false, false, {100, 100}, false}, {{500, 100}, true, true, {400, 200}, true},
         {{100, 200}, true, true, {400, 200}, true},
     };
     for (const Case& c : cases) {
-        const QImage out = imageResizedToSizeLockAspectRatioLockAspectRatioByWidth(img, c.wanted, c.lock, c.byWidth);
+        const QImage out =
+            imageResizedToSizeLockAspectRatioLockAspectRatioByWidth(img, c.wanted, c.lock, c.byWidth);
         EXPECT_EQ(out.size(), c.expected);
         EXPECT_EQ(out.cacheKey() == img.cacheKey(), c.itself);
     }
-    EXPECT_TRUE(imageResizedToSizeLockAspectRatioLockAspectRatioByWidth(QImage(), {1, 1}, true, true).isNull());
+    EXPECT_TRUE(
+        imageResizedToSizeLockAspectRatioLockAspectRatioByWidth(QImage(), {1, 1}, true, true).isNull());
 }
 
 TEST(NSImage_ext, CropsToThePartInsideTheImage)
@@ -50,12 +50,8 @@ TEST(NSImage_ext, CropsToThePartInsideTheImage)
         QSize expected; // empty: a null image
     };
     const Case cases[] = {
-        {{0, 0, 40, 20}, {40, 20}},
-        {{10, 5, 10, 5}, {10, 5}},
-        {{30, 10, 50, 50}, {10, 10}},
-        {{-5, -5, 10, 10}, {5, 5}},
-        {{50, 50, 10, 10}, {}},
-        {{0, 0, 0, 0}, {}},
+        {{0, 0, 40, 20}, {40, 20}}, {{10, 5, 10, 5}, {10, 5}}, {{30, 10, 50, 50}, {10, 10}},
+        {{-5, -5, 10, 10}, {5, 5}}, {{50, 50, 10, 10}, {}},    {{0, 0, 0, 0}, {}},
     };
     for (const Case& c : cases) {
         const QImage out = imageCroppedToFitRectangle(img, c.rect);

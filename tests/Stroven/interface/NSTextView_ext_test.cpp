@@ -29,7 +29,8 @@ TEST(NSTextView_ext, SelectedStringAndIsSelected)
 TEST(NSAttributedString_ext, LinksAndOrdering)
 {
     const QUrl url(QStringLiteral("https://example.org/a b"));
-    const QTextDocumentFragment link = NSAttributedString_ext::hyperlinkFromStringWithURL(QStringLiteral("site"), url);
+    const QTextDocumentFragment link =
+        NSAttributedString_ext::hyperlinkFromStringWithURL(QStringLiteral("site"), url);
     QTextDocument doc;
     QTextCursor(&doc).insertFragment(link);
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("site"));
@@ -44,7 +45,9 @@ TEST(NSAttributedString_ext, LinksAndOrdering)
     }
 
     using NSAttributedString_ext::compare;
-    const auto plain = [](const char* t) { return QTextDocumentFragment::fromPlainText(QString::fromUtf8(t)); };
+    const auto plain = [](const char* t) {
+        return QTextDocumentFragment::fromPlainText(QString::fromUtf8(t));
+    };
     EXPECT_LT(compare(plain("apple"), link), 0);
     EXPECT_GT(compare(plain("zoo"), link), 0);
     EXPECT_EQ(compare(QTextDocumentFragment::fromHtml(QStringLiteral("<b>si</b>te")), link), 0);

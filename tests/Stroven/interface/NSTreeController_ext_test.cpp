@@ -30,8 +30,9 @@ struct Tree
     Tree()
     {
         c.setChildrenKeyPath(QStringLiteral("kids"));
-        c.setContent({node(QStringLiteral("a"), {leaf("x"), node(QStringLiteral("b"), {leaf("x"), leaf("y")})}),
-                      leaf("x"), leaf("c")});
+        c.setContent(
+            {node(QStringLiteral("a"), {leaf("x"), node(QStringLiteral("b"), {leaf("x"), leaf("y")})}),
+             leaf("x"), leaf("c")});
     }
 };
 
@@ -67,13 +68,15 @@ TEST(NSTreeController_ext, SearchesTheTree)
     EXPECT_EQ(indexPathOfObject(&t.c, leaf("x")), (IndexPath{0, 0}));
     EXPECT_EQ(indexPathOfObject(&t.c, leaf("c")), (IndexPath{2}));
     EXPECT_EQ(indexPathOfObject(&t.c, leaf("zz")), std::nullopt);
-    const QList<platform::TreeNode*> bNodes = t.c.arrangedRoot()->descendantNodeAtIndexPath({0, 1})->childNodes();
+    const QList<platform::TreeNode*> bNodes =
+        t.c.arrangedRoot()->descendantNodeAtIndexPath({0, 1})->childNodes();
     EXPECT_EQ(indexPathOfObjectInNodes(&t.c, leaf("x"), bNodes), (IndexPath{0, 1, 0}));
 
     // Leaves only; the sub-trees' equal leaves are merged into one.
-    EXPECT_EQ(namesOf(allObjects(&t.c)), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x"),
-                                                       QStringLiteral("c")}));
-    EXPECT_EQ(namesOf(allObjectsInNodes(&t.c, bNodes)), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(namesOf(allObjects(&t.c)), (QStringList{QStringLiteral("x"), QStringLiteral("y"),
+                                                      QStringLiteral("x"), QStringLiteral("c")}));
+    EXPECT_EQ(namesOf(allObjectsInNodes(&t.c, bNodes)),
+              (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
 }
 
 TEST(NSTreeController_ext, AncestorsLeaveOutTheRoot)

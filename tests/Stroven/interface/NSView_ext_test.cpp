@@ -3,6 +3,7 @@
 #include "Stroven/interface/NSMenuItem_ext.h"
 #include "Stroven/interface/NSMenu_ext.h"
 #include "Stroven/interface/NSScreen_ext.h"
+#include "Stroven/interface/NSScrollView_ext.h"
 
 #include <QAction>
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -71,7 +73,8 @@ TEST(NSView_ext, ScreenPositions)
               QPointF(window.mapToGlobal(QPoint(11, 22))));
     QCursor::setPos(g.bottomRight() + QPoint(500, 500));
     if (!NSScreen_ext::currentScreenForMouseLocation())
-        EXPECT_EQ(NSView_ext::convertToScreenFromLocalPointRelativeToView(&window, QPointF(1, 2), child), QPointF());
+        EXPECT_EQ(NSView_ext::convertToScreenFromLocalPointRelativeToView(&window, QPointF(1, 2), child),
+                  QPointF());
 }
 
 TEST(NSMenu_ext, DashesTitleASeparator)
@@ -88,4 +91,30 @@ TEST(NSMenu_ext, DashesTitleASeparator)
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(menu.pos(), view.mapToGlobal(QPoint(0, 0)));
     menu.close();
+
+    // With the rule on, items titled "---" are separators wherever they are added or retitled.
+    NSMenuItem_ext::installSeparatorRule();
+    NSMenuItem_ext::installSeparatorRule();
+    QMenu other;
+    QAction* added = other.addAction(QStringLiteral("---"));
+    QAction* later = other.addAction(QStringLiteral("Later"));
+    EXPECT_TRUE(added->isSeparator());
+    EXPECT_FALSE(later->isSeparator());
+    later->setText(QStringLiteral("---"));
+    EXPECT_TRUE(later->isSeparator());
+}
+
+TEST(NSScrollView_ext, ScrollsToTheTopAndTheEnd)
+{
+    QScrollArea area;
+    auto* tall = new QWidget;
+    tall->resize(100, 2000);
+    area.setWidget(tall);
+    area.resize(150, 200);
+    area.show();
+    NSScrollView_ext::scrollToEndOfDocument(&area, nullptr);
+    EXPECT_EQ(area.verticalScrollBar()->value(), area.verticalScrollBar()->maximum());
+    EXPECT_GT(area.verticalScrollBar()->value(), 0);
+    NSScrollView_ext::scrollToBeginningOfDocument(&area, nullptr);
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
 }

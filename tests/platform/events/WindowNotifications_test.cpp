@@ -29,8 +29,8 @@ struct Recorder : QObject
     {
         for (const QString& n : {windowWillCloseNotification, windowDidResizeNotification,
                                  windowDidBecomeKeyNotification, windowDidResignKeyNotification})
-            NotificationCenter::defaultCenter().addObserver(this, n, sender,
-                                                            [this](const Notification& x) { seen.append(x.name); });
+            NotificationCenter::defaultCenter().addObserver(
+                this, n, sender, [this](const Notification& x) { seen.append(x.name); });
     }
 };
 
