@@ -1,0 +1,233 @@
+#include "Tessivar/journal/CSVExporter.h"
+#include "Tessivar/journal/TEXTExporter.h"
+#include "Tessivar/journal/VCALExporter.h"
+#include "Tessivar/journal/XMLExporter.h"
+#include "Tessivar/journal/XMLImporter.h"
+
+#include "JournalTesting.h"
+#include "Stroven/foundation/MyManagedObjectContext_ext.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace tessivar;
+using tessivar::test::TestJournal;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QDateTime at(const char* iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
+}
+
+const QString idA = S("6F1C2A44-0B3D-4E5F-8A9B-0C1D2E3F4A5B");
+const QString idB = S("7A2D3B55-1C4E-4F60-9BAC-1D2E3F405B6C");
+
+JournalEntry* addEntry(TestJournal& j, const QString& id, const char* title, const char* url, qint64 count,
+                       const char* start, const char* end, const char* appName = "Editor",
+                       const char* appId = "org.editor")
+{
+    JournalEntry* e = j.entry(id);
+    e->setValueForKey(S("win_name"), S(title));
+    if (url)
+        e->setValueForKey(S("url_path"), S(url));
+    e->setValueForKey(S("stare_count"), count);
+    e->setValueForKey(S("start_date"), at(start));
+    if (end)
+        e->setValueForKey(S("end_date"), at(end));
+    e->setValueForKey(S("app_name"), S(appName));
+    e->setValueForKey(S("app_id"), S(appId));
+    return e;
+}
+
+QList<platform::ManagedObject*> all(TestJournal& j, const char* entity = "JournalEntry")
+{
+    return *stroven::MyManagedObjectContext_ext::entitiesMatchingSortedBy(j.context.get(), S(entity),
+                                                                          S("TRUEPREDICATE"), S("recid"));
+}
+
+TEST(ExchangeFormats, TheXmlFileIsWrittenExactly)
+{
+    TestJournal j;
+    addEntry(j, idA, "Plan \"Q\" & <more>", "https://example.org/a?b=1", 3, "2026-12-19T04:49:42Z",
+             "2026-12-19T05:00:00Z");
+    addEntry(j, idB, "No end", nullptr, 0, "2026-01-02T03:04:05Z", nullptr, "", "");
+    auto* relation = j.context->insertNewObject(S("RelationEntry"));
+    relation->setValueForKey(S("fromEntry"), idA);
+    relation->setValueForKey(S("toEntry"), idB);
+    relation->setValueForKey(S("switch_count"), 2);
+    relation->setValueForKey(S("start_date"), at("2026-12-19T04:50:00Z"));
+    const QString xml = XMLExporter().exportJournalsRelationships(all(j), all(j, "RelationEntry"));
+    EXPECT_EQ(xml, S("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<journal>\n"
+                     "<entry id=\"6F1C2A44-0B3D-4E5F-8A9B-0C1D2E3F4A5B\">\n"
+                     "<url_path>https://example.org/a?b=1</url_path>\n"
+                     "<title>Plan &quot;Q&quot; &amp; &lt;more&gt;</title>\n"
+                     "<stare_count>3</stare_count>\n<start_date>2026-12-19T04:49:42</start_date>\n"
+                     "<end_date>2026-12-19T05:00:00</end_date>\n<app_name>Editor</"
+                     "app_name>\n<app_id>org.editor</app_id>\n"
+                     "</entry>\n"
+                     "<entry id=\"7A2D3B55-1C4E-4F60-9BAC-1D2E3F405B6C\">\n<url_path></url_path>\n<title>No "
+                     "end</title>\n"
+                     "<stare_count>0</stare_count>\n<start_date>2026-01-02T03:04:05</"
+                     "start_date>\n<end_date></end_date>\n"
+                     "<app_name></app_name>\n<app_id></app_id>\n</entry>\n"
+                     "<relationships>\n<entry from_id=\"6F1C2A44-0B3D-4E5F-8A9B-0C1D2E3F4A5B\" "
+                     "to_id=\"7A2D3B55-1C4E-4F60-9BAC-1D2E3F405B6C\">\n<switch_count>2</switch_count>\n"
+                     "<start_date>2026-12-19T04:50:00</start_date>\n<end_date></end_date>\n</entry>\n"
+                     "</relationships>\n</journal>\n"));
+    EXPECT_EQ(XMLExporter::xmlText(S("a\x01\rb")), S("a\uFFFD&#13;b"));
+}
+
+TEST(ExchangeFormats, ARoundTripKeepsEveryExportedField)
+{
+    TestJournal from;
+    addEntry(from, idA, "Quote \" amp & lt < gt > é\x02 \r\nnext", "https://example.org/x",
+             qint64(5'000'000'000), "2026-12-19T04:49:42Z", "2026-12-19T05:49:42Z");
+    addEntry(from, idB, "", nullptr, 1, "2026-01-02T03:04:05Z", nullptr, "Files", "org.files");
+    const QString xml = XMLExporter().exportJournalsRelationships(all(from), {});
+
+    TestJournal to;
+    const XMLImporter::Result first = XMLImporter().importXmlToContext(xml.toUtf8(), to.context.get());
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_EQ(first.inserted, 2);
+    const auto imported = all(to);
+    ASSERT_EQ(imported.size(), 2);
+    const auto original = all(from);
+    for (int i = 0; i < 2; ++i) {
+        for (const char* key : {"recid", "url_path", "app_name", "app_id", "stare_count"})
+            EXPECT_EQ(imported[i]->valueForKey(S(key)), original[i]->valueForKey(S(key))) << key;
+        for (const char* key : {"start_date", "end_date"})
+            EXPECT_EQ(imported[i]->valueForKey(S(key)).toDateTime(),
+                      original[i]->valueForKey(S(key)).toDateTime())
+                << key;
+    }
+    // Titles keep no control characters (the entry drops them), so the title comes back whole.
+    EXPECT_EQ(imported[0]->valueForKey(S("win_name")), original[0]->valueForKey(S("win_name")));
+    EXPECT_EQ(imported[1]->valueForKey(S("win_name")).toString(), QString()) << "an empty title stays empty";
+    EXPECT_TRUE(all(to, "RelationEntry").isEmpty());
+
+    const XMLImporter::Result second = XMLImporter().importXmlToContext(xml.toUtf8(), to.context.get());
+    EXPECT_EQ(second.inserted, 0);
+    EXPECT_EQ(second.updated, 2);
+    EXPECT_EQ(all(to).size(), 2);
+}
+
+TEST(ExchangeFormats, ImportingLosesNothingTheFileDoesNotGive)
+{
+    TestJournal j;
+    JournalEntry* kept =
+        addEntry(j, idA, "Kept", "https://example.org/k", 7, "2026-12-19T04:00:00Z", "2026-12-19T05:00:00Z");
+    kept->setValueForKey(S("tags"), S("work"));
+    kept->setValueForKey(S("comments"), S("mine"));
+    const QByteArray file = "<journal>\n<entry id=\"6F1C2A44-0B3D-4E5F-8A9B-0C1D2E3F4A5B\">\n"
+                            "<title>  New title  </title>\n<title>second</title>\n"
+                            "<stare_count>many</stare_count>\n<start_date>2024-02-30T00:00:00</start_date>\n"
+                            "<app_name></app_name>\n</entry>\n"
+                            "<entry><title>no id</title></entry>\n"
+                            "<entry id=\"../../x\"><title>bad id</title></entry>\n"
+                            "<entry id=\"8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D\"><title>one</title></entry>\n"
+                            "<entry id=\"8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D\"><title>two</title></entry>\n"
+                            "</journal>";
+    const XMLImporter::Result result = XMLImporter().importXmlToContext(file, j.context.get());
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.updated, 2) << "the kept entry, and the repeated id's second occurrence";
+    EXPECT_EQ(result.inserted, 3);
+    EXPECT_EQ(kept->valueForKey(S("win_name")), S("New title")) << "trimmed, the first element counts";
+    EXPECT_EQ(kept->valueForKey(S("stare_count")).toLongLong(), 7) << "unparsable count keeps the old one";
+    EXPECT_EQ(kept->valueForKey(S("start_date")).toDateTime(), at("2026-12-19T04:00:00Z"));
+    EXPECT_EQ(kept->valueForKey(S("end_date")).toDateTime(), at("2026-12-19T05:00:00Z")) << "absent: kept";
+    EXPECT_EQ(kept->valueForKey(S("url_path")), S("https://example.org/k"));
+    EXPECT_FALSE(kept->valueForKey(S("app_name")).isValid()) << "an empty element clears";
+    EXPECT_EQ(kept->valueForKey(S("tags")), S("work"));
+    EXPECT_EQ(kept->valueForKey(S("comments")), S("mine"));
+
+    const QRegularExpression uuid(S("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    int repeated = 0;
+    for (auto* e : all(j)) {
+        EXPECT_TRUE(uuid.match(e->valueForKey(S("recid")).toString()).hasMatch())
+            << e->valueForKey(S("recid")).toString().toStdString();
+        if (e->valueForKey(S("recid")) == S("8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D")) {
+            ++repeated;
+            EXPECT_EQ(e->valueForKey(S("win_name")), S("two"));
+        }
+    }
+    EXPECT_EQ(repeated, 1);
+
+    const XMLImporter::Result single = XMLImporter().importXmlToContext(
+        "<journal><entry id=\"9C4F5D77-3E60-4182-BDCE-3F405162ABCD\"/></journal>", j.context.get());
+    EXPECT_EQ(single.inserted, 1);
+    const XMLImporter::Result malformed =
+        XMLImporter().importXmlToContext("<journal><entry>", j.context.get());
+    EXPECT_FALSE(malformed.ok());
+    EXPECT_EQ(all(j).size(), 5);
+}
+
+TEST(ExchangeFormats, CsvLinesQuoteEveryFieldAndKeepLargeCounts)
+{
+    TestJournal j;
+    addEntry(j, idA, "Say \"hi\"", "https://example.org/a", qint64(3'000'000'000), "2026-12-19T04:49:42Z",
+             "2026-01-20T04:49:42Z", "Editor", "org.\"editor\"");
+    addEntry(j, idB, "=SUM(A1)", nullptr, 1, "2026-01-02T03:04:05Z", nullptr, "", "");
+    const QString csv = CSVExporter().exportJournals(all(j));
+    const QStringList lines = csv.split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(
+        S("\"org.\"\"editor\"\"\",\"Say \"\"hi\"\"\",\"https://example.org/a\",\"3000000000\",\"")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(S("\",\"20261219T044942Z\",\"20260120T044942Z\"")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(S("\"\",\"=SUM(A1)\",\"\",\"1\",\""))) << "values stay as they are";
+    EXPECT_TRUE(lines[1].endsWith(S("\",\"20260102T030405Z\",\"\""))) << "a missing date is an empty field";
+    EXPECT_FALSE(csv.endsWith(u'\n'));
+}
+
+TEST(ExchangeFormats, PlainTextPartsEntriesWithLines)
+{
+    TestJournal j;
+    addEntry(j, idA, "One", "https://example.org/1", 1, "2026-12-19T04:49:42Z", "2026-12-19T05:00:00Z");
+    addEntry(j, idB, "Two", "https://example.org/2", 1, "2026-12-19T06:00:00Z", "2026-12-19T07:30:00Z");
+    addEntry(j, S("8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D"), "Three", "https://example.org/3", 1,
+             "2026-12-20T00:00:00Z", nullptr);
+    const QString text = TEXTExporter().exportJournals(all(j));
+    EXPECT_EQ(text.count(QString(77, u'-') + u'\n'), 2);
+    EXPECT_TRUE(
+        text.startsWith(S("One\n  https://example.org/1\n  from:26/12/19, 04:49 to:26/12/19, 05:00\n")));
+    EXPECT_TRUE(text.endsWith(S("Three\n  https://example.org/3\n  from:26/12/20, 00:00 to:\n")));
+}
+
+TEST(ExchangeFormats, CalendarEventsAreFiveMinutesOrLongerEscapedAndFolded)
+{
+    TestJournal j;
+    addEntry(j, idA, "Long; a, b \\ c\nd", "https://example.org/a,b", 1, "2026-12-19T04:00:00Z",
+             "2026-12-19T04:05:00Z");
+    addEntry(j, idB, "Short", "https://example.org/s", 1, "2026-12-19T04:00:00Z", nullptr);
+    JournalEntry* almost = addEntry(j, S("8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D"), "Almost", nullptr, 1,
+                                    "2026-12-19T04:00:00Z", nullptr);
+    almost->setValueForKey(S("end_date"), at("2026-12-19T04:05:00Z").addMSecs(-1));
+    addEntry(j, S("9C4F5D77-3E60-4182-BDCE-3F405162ABCD"), QString(40, QChar(0x00E9)).toUtf8().constData(),
+             "https://example.org/long", 1, "2026-12-19T04:00:00Z", "2026-12-19T05:00:00Z");
+    const QByteArray ics = VCALExporter().exportJournals(all(j));
+    EXPECT_TRUE(
+        ics.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//pelvaro//NONSGML tessivar v1.0//EN\r\n"
+                       "CALSCALE:GREGORIAN\r\n"));
+    EXPECT_TRUE(ics.endsWith("END:VCALENDAR\r\n"));
+    EXPECT_EQ(ics.count("BEGIN:VEVENT"), 2) << "exactly 300000 ms counts, 299999 does not";
+    EXPECT_TRUE(ics.contains("URL;VALUE=URI:https://example.org/a,b\r\n"));
+    EXPECT_TRUE(ics.contains("SUMMARY:Long\\; a\\, b \\\\ cd\r\n")) << ics.toStdString();
+    EXPECT_TRUE(ics.contains("DESCRIPTION:https://example.org/a\\,b\r\n"));
+    EXPECT_TRUE(ics.contains("DTSTART:20261219T040000Z\r\nDTEND:20261219T040500Z\r\n"));
+    for (const QByteArray& line : ics.split('\n')) {
+        EXPECT_LE(line.size(), 76) << line.toStdString(); // 75 octets and the CR
+        EXPECT_TRUE(QString::fromUtf8(line).toUtf8() == line) << "folded inside a UTF-8 sequence";
+    }
+    EXPECT_TRUE(ics.contains("\r\n "));
+}
+
+} // namespace
