@@ -191,6 +191,11 @@ bool MYDragController::removeObjects(const QVariantList& objects)
     return true;
 }
 
+QColor MYDragController::tableViewBackgroundColorForRow(QWidget*, int)
+{
+    return QColor();
+}
+
 int MYDragController::draggingSourceOperationMaskForLocal(bool)
 {
     return DragOperation::Every;
