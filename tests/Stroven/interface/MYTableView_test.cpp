@@ -11,6 +11,7 @@
 #include "platform/ipc/ApplicationService.h"
 #include "support/LogCapture.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QMenu>
@@ -465,6 +466,58 @@ TEST(MYTableView, CurrentRowHeightOnlyWhileARowIsDrawn)
     (void)f.table->viewport()->grab();
     EXPECT_EQ(seen, 23);
     EXPECT_EQ(MYTableView::currentTableRowHeight(), 0);
+}
+
+TEST(MYTableView, ThePanelFollowsTheFocusedTable)
+{
+    Fixture a;
+    MYTableView* second = new MYTableView(&a.window);
+    Fixture other;
+    second->bindContent(&other.controller, {{QStringLiteral("Name"), QStringLiteral("name")}});
+    second->setGeometry(0, 150, 400, 150);
+    MYQuickLookController qlA, qlB;
+    a.table->setQuickLookController(&qlA);
+    second->setQuickLookController(&qlB);
+    a.controller.setSelectionIndex(1);
+    other.controller.setSelectionIndex(3);
+    a.window.show();
+    QApplication::setActiveWindow(&a.window);
+    a.table->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), a.table);
+
+    auto* panel = platform::preview::PreviewPanel::shared();
+    panel->show();
+    EXPECT_EQ(panel->currentController(), a.table);
+    EXPECT_EQ(_global_myqlpreview_owner_view, a.table);
+    EXPECT_EQ(panel->currentPreviewItem(), entry(1));
+
+    second->setFocus();
+    EXPECT_EQ(panel->currentController(), second);
+    EXPECT_EQ(_global_myqlpreview_owner_view, second);
+    EXPECT_EQ(panel->currentPreviewItem(), entry(3));
+
+    panel->hide();
+    EXPECT_EQ(panel->currentController(), nullptr);
+    EXPECT_EQ(_global_myqlpreview_owner_view, nullptr);
+}
+
+TEST(MYTableView, MenusShowingAreValidatedByTheFocusedTable)
+{
+    platform::MenuValidation::install();
+    Fixture f;
+    MYTableColumnMenu columns;
+    columns.setTableView(f.table);
+    f.table->setColumnsMenu(&columns);
+    f.window.show();
+    QApplication::setActiveWindow(&f.window);
+    f.table->setFocus();
+    QMenu bar;
+    QAction* item = bar.addAction(QStringLiteral("Columns"));
+    item->setEnabled(false);
+    bar.popup(QPoint(10, 10));
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->menu(), &columns);
+    bar.hide();
 }
 
 #include "MYTableView_test.moc"
