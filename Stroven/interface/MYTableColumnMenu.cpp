@@ -1,40 +1,11 @@
 #include "Stroven/interface/MYTableColumnMenu.h"
 
 #include "Stroven/foundation/mymacros.h"
-#include "Stroven/interface/MYTableSortByMenu.h"
 #include "Stroven/interface/MenuTargetAction_p.h"
 
 #include <QHeaderView>
 
 namespace stroven {
-
-namespace detail {
-
-void hangMenuUnder(QMenu* menu, QPointer<QAction>& lastParent, QAction* item)
-{
-    if (lastParent && lastParent != item)
-        lastParent->setMenu(static_cast<QMenu*>(nullptr));
-    if (item)
-        item->setMenu(menu);
-    lastParent = item;
-}
-
-} // namespace detail
-
-MYTableColumnMenu::MYTableColumnMenu(QWidget* parent) : QMenu(parent)
-{
-    awakeFromNib();
-}
-
-void MYTableColumnMenu::awakeFromNib()
-{
-    connect(this, &QMenu::aboutToShow, this, &MYTableColumnMenu::menuWillOpen, Qt::UniqueConnection);
-}
-
-void MYTableColumnMenu::resetSubMenu(QAction* item)
-{
-    detail::hangMenuUnder(this, m_lastParent, item);
-}
 
 QString MYTableColumnMenu::columnTitle(const QTreeView* view, int logical)
 {

@@ -25,21 +25,6 @@ std::optional<platform::SortDescriptor> prototypeOf(const QTreeView* view, int l
 
 } // namespace
 
-MYTableSortByMenu::MYTableSortByMenu(QWidget* parent) : QMenu(parent)
-{
-    awakeFromNib();
-}
-
-void MYTableSortByMenu::awakeFromNib()
-{
-    connect(this, &QMenu::aboutToShow, this, &MYTableSortByMenu::menuWillOpen, Qt::UniqueConnection);
-}
-
-void MYTableSortByMenu::resetSubMenu(QAction* item)
-{
-    detail::hangMenuUnder(this, m_lastParent, item);
-}
-
 void MYTableSortByMenu::menuWillOpen()
 {
     clear();

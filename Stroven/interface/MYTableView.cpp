@@ -2,8 +2,7 @@
 
 #include "Stroven/foundation/Bindings.h"
 #include "Stroven/foundation/GlobalEnv.h"
-#include "Stroven/interface/MYTableColumnMenu.h"
-#include "Stroven/interface/MYTableSortByMenu.h"
+#include "Stroven/interface/MYTableMenu.h"
 #include "Stroven/interface/NSTableView_ext.h"
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "platform/defaults/UserDefaults.h"
@@ -191,21 +190,16 @@ bool MYTableView::validateUserInterfaceItem(QAction* item)
 {
     if (!item)
         return false;
-    if (item->text() == QLatin1String("Columns") && m_columnsMenu) {
-        if (auto* m = qobject_cast<MYTableColumnMenu*>(m_columnsMenu.data()))
-            m->resetSubMenu(item);
-        else
-            item->setMenu(m_columnsMenu.data());
-        return true;
-    }
-    if (item->text() == QLatin1String("Sort By") && m_sortByMenu) {
-        if (auto* m = qobject_cast<MYTableSortByMenu*>(m_sortByMenu.data()))
-            m->resetSubMenu(item);
-        else
-            item->setMenu(m_sortByMenu.data());
-        return true;
-    }
-    return item->isEnabled();
+    QMenu* menu = item->text() == QLatin1String("Columns")   ? m_columnsMenu.data()
+                  : item->text() == QLatin1String("Sort By") ? m_sortByMenu.data()
+                                                             : nullptr;
+    if (!menu)
+        return item->isEnabled();
+    if (auto* m = qobject_cast<detail::TableMenu*>(menu))
+        m->resetSubMenu(item);
+    else
+        item->setMenu(menu);
+    return true;
 }
 
 void MYTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -336,24 +330,24 @@ void MYTableView::togglePreviewPanel(QObject*)
         d->togglePreviewPanel(this);
 }
 
-void MYTableView::selectNext(QObject*)
+void MYTableView::selectWithKeyboard(void (platform::ArrayController::*step)())
 {
     platform::ArrayController* c = NSTableView_ext::contentController(this);
     if (!c)
         return;
     m_inkeydown = true;
-    c->selectNext();
+    (c->*step)();
     m_inkeydown = false;
+}
+
+void MYTableView::selectNext(QObject*)
+{
+    selectWithKeyboard(&platform::ArrayController::selectNext);
 }
 
 void MYTableView::selectPrevious(QObject*)
 {
-    platform::ArrayController* c = NSTableView_ext::contentController(this);
-    if (!c)
-        return;
-    m_inkeydown = true;
-    c->selectPrevious();
-    m_inkeydown = false;
+    selectWithKeyboard(&platform::ArrayController::selectPrevious);
 }
 
 void MYTableView::selectNone(QObject*)

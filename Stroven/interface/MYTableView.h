@@ -151,6 +151,7 @@ protected:
 
 private:
     void invokeAction();
+    void selectWithKeyboard(void (platform::ArrayController::*step)());
     void setAcceptFirstMouseSetting(bool on) { m_firstMouse = on; }
     bool acceptFirstMouseSetting() const { return m_firstMouse; }
     QVariant contentValue() const { return {}; }

@@ -57,4 +57,26 @@ QMenu* menuOf(const QAction* item)
     return nullptr;
 }
 
+QList<QAction*> liveItems(const QList<QPointer<QAction>>& items)
+{
+    QList<QAction*> out;
+    for (const QPointer<QAction>& a : items)
+        if (a)
+            out.append(a);
+    return out;
+}
+
+void removeItems(QList<QPointer<QAction>>& items, bool withSubmenus)
+{
+    const QList<QAction*> live = liveItems(items);
+    items.clear();
+    for (QAction* a : live) {
+        if (QMenu* m = menuOf(a))
+            m->removeAction(a);
+        if (withSubmenus)
+            delete a->menu();
+        delete a;
+    }
+}
+
 } // namespace stroven::detail
