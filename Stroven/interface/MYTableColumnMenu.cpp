@@ -38,19 +38,8 @@ void MYTableColumnMenu::menuWillOpen()
             removeAction(a);
             delete a;
         }
-    for (int logical : columnsInVisualOrder(m_tableView)) {
-        const QString title = columnTitle(m_tableView, logical);
-        if (title.isEmpty())
-            continue;
-        auto* item = new QAction(title, this);
-        item->setProperty("tag", kGeneratedTag);
-        // The logical index tells columns with equal titles apart.
-        item->setData(logical);
-        item->setCheckable(true);
-        item->setChecked(!m_tableView->isColumnHidden(logical));
-        detail::setTargetAction(item, this, "toggleColumn");
-        addAction(item);
-    }
+    for (int logical : columnsInVisualOrder(m_tableView))
+        addColumnItem(logical, [this](int c) { return !m_tableView->isColumnHidden(c); });
 }
 
 void MYTableColumnMenu::toggleColumn(QObject* sender)

@@ -1,5 +1,8 @@
 #include "Stroven/interface/MYTableMenu.h"
 
+#include "Stroven/interface/MYTableColumnMenu.h"
+#include "Stroven/interface/MenuTargetAction_p.h"
+
 namespace stroven::detail {
 
 TableMenu::TableMenu(QWidget* parent) : QMenu(parent)
@@ -19,6 +22,21 @@ void TableMenu::resetSubMenu(QAction* item)
     if (item)
         item->setMenu(this);
     m_lastParent = item;
+}
+
+void TableMenu::addColumnItem(int logical, const std::function<bool(int)>& checked)
+{
+    const QString title = MYTableColumnMenu::columnTitle(m_tableView, logical);
+    if (title.isEmpty())
+        return;
+    auto* item = new QAction(title, this);
+    item->setProperty("tag", MYTableColumnMenu::kGeneratedTag);
+    // The logical index tells columns with equal titles apart.
+    item->setData(logical);
+    item->setCheckable(true);
+    item->setChecked(checked(logical));
+    setTargetAction(item, this, "toggleColumn");
+    addAction(item);
 }
 
 } // namespace stroven::detail

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTreeView>
 
+#include <functional>
+
 namespace stroven::detail {
 
 class TableMenu : public QMenu
@@ -25,6 +27,9 @@ public:
     virtual void menuWillOpen() = 0;
 
 protected:
+    // Adds one generated item (tag 1234) for a titled column, checked as given, sending toggleColumn.
+    // Columns without a title get none.
+    void addColumnItem(int logical, const std::function<bool(int logical)>& checked);
     QPointer<QTreeView> m_tableView;
 
 private:

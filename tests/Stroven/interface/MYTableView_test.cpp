@@ -372,8 +372,9 @@ TEST(MYTableView, DragOffRemoval)
         EXPECT_EQ(f.table->isInRemovalBand(), c.removes);
         f.table->draggedImageEndedAt(p, 0);
         EXPECT_EQ(f.source->removals, c.removes ? 1 : 0);
-        if (c.removes)
+        if (c.removes) {
             EXPECT_EQ(f.source->removed, (QVariantList{entry(1), entry(2)}));
+        }
         detail::internal_drag_and_drop = false;
     }
     // The setting off: nothing.
