@@ -113,7 +113,7 @@ MYDragController::~MYDragController() = default;
 QStringList MYDragController::registeredDragTypes()
 {
     return {platform::PasteboardType::Filenames, platform::PasteboardType::URL,
-            QStringLiteral("application/x-kde-dnd-filepromise"), platform::PasteboardType::String,
+            QStringLiteral("XdndDirectSave0"), platform::PasteboardType::String,
             dragDropControllerInternalPboardType};
 }
 

@@ -564,16 +564,16 @@ Qt::DropAction actionFor(QDropEvent* event, int mask)
 
 void MYTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    detail::internal_drag_and_drop = event->source() != this;
-    if (!isEnabled() || !m_dataSource) {
+    const bool taken = isEnabled() && m_dataSource &&
+                       !(event->source() && localMaskOfSource(event->source()) == DragOperation::None) &&
+                       // Only drags that carry one of the registered types are taken.
+                       !platform::Pasteboard(event->mimeData()).availableTypeFromArray(m_dropTypes).isNull();
+    // A refused drag never announces that it left, so it counts as hovering only when taken.
+    detail::internal_drag_and_drop = taken && event->source() != this;
+    if (taken)
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    if (event->source() && localMaskOfSource(event->source()) == DragOperation::None) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
 }
 
 void MYTableView::dragMoveEvent(QDragMoveEvent* event)

@@ -12,7 +12,9 @@
 #include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QMenu>
 #include <QTest>
@@ -410,6 +412,32 @@ TEST(MYTableView, DropTargetsFromThePointer)
     EXPECT_EQ(f.table->dropTargetAt(QPoint(20, r1.top() + 1)), std::make_pair(1, DropOperation::Above));
     EXPECT_EQ(f.table->dropTargetAt(QPoint(20, r1.bottom())), std::make_pair(2, DropOperation::Above));
     EXPECT_EQ(f.table->dropTargetAt(QPoint(20, 280)), std::make_pair(5, DropOperation::Above));
+
+    // Only drags that carry a registered type are taken; a disabled table takes none.
+    f.table->awakeFromNib();
+    struct Case
+    {
+        const char* what;
+        const char* format;
+        bool enabled, accepted;
+    };
+    const QList<Case> cases = {{"text", "text/plain;charset=utf-8", true, true},
+                               {"an unregistered type", "image/x-tessivar-none", true, false},
+                               {"text on a disabled table", "text/plain;charset=utf-8", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.table->setEnabled(c.enabled);
+        QMimeData data;
+        data.setData(QString::fromLatin1(c.format), "x");
+        QDragEnterEvent enter(QPoint(20, r1.center().y()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.table->viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        // Refused drags never announce that they left.
+        EXPECT_EQ(detail::internal_drag_and_drop, c.accepted) << "the drag is not this table's";
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(f.table->viewport(), &leave);
+        EXPECT_FALSE(detail::internal_drag_and_drop);
+    }
 }
 
 TEST(NSTableView_ext, AnswersThroughTheContentBinding)
