@@ -130,7 +130,7 @@ void MYDragController::readFromPasteboard(QObject*)
 void MYDragController::addFileFromDialog(QObject*)
 {
     platform::OpenPanelRequest request;
-    request.canChooseDirectories = m_fileDialogCanChooseDirectories;
+    request.directoriesOnly = m_fileDialogCanChooseDirectories;
     // The panel is modal on every window; a sheet is no Linux idiom.
     const QStringList paths = platform::FilePanelEngine::instance().runOpenPanel(request);
     if (paths.isEmpty())
