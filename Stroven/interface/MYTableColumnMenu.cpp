@@ -2,6 +2,7 @@
 
 #include "Stroven/foundation/mymacros.h"
 #include "Stroven/interface/MenuTargetAction_p.h"
+#include "Stroven/interface/object_tag.h"
 
 #include <QHeaderView>
 
@@ -34,7 +35,7 @@ void MYTableColumnMenu::menuWillOpen()
 {
     const QList<QAction*> items = actions();
     for (QAction* a : items)
-        if (a->property("tag").toInt() == kGeneratedTag) {
+        if (object_tag(a) == kGeneratedTag) {
             removeAction(a);
             delete a;
         }
@@ -63,7 +64,7 @@ void MYTableColumnMenu::showAllColumns(QObject*)
         m_tableView->setColumnHidden(i, false);
     const QList<QAction*> items = actions();
     for (QAction* a : items)
-        if (a->property("tag").toInt() == kGeneratedTag)
+        if (object_tag(a) == kGeneratedTag)
             a->setChecked(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Stroven/interface/MYTableColumnMenu.h"
 #include "Stroven/interface/MenuTargetAction_p.h"
+#include "Stroven/interface/object_tag.h"
 
 namespace stroven::detail {
 
@@ -30,7 +31,7 @@ void TableMenu::addColumnItem(int logical, const std::function<bool(int)>& check
     if (title.isEmpty())
         return;
     auto* item = new QAction(title, this);
-    item->setProperty("tag", MYTableColumnMenu::kGeneratedTag);
+    set_object_tag(item, MYTableColumnMenu::kGeneratedTag);
     // The logical index tells columns with equal titles apart.
     item->setData(logical);
     item->setCheckable(true);

@@ -5,6 +5,7 @@
 #include "Stroven/interface/MYTableMenu.h"
 #include "Stroven/interface/NSTableView_ext.h"
 #include "Stroven/services/MYApplicationDelegate.h"
+#include "Stroven/interface/object_tag.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/Clock.h"
 #include "platform/events/MethodInvoker.h"
@@ -306,7 +307,7 @@ void MYTableView::showRemovalEffect(const QPoint& screenPoint)
 
 void MYTableView::changeRowHeight(QObject* sender)
 {
-    int height = sender ? sender->property("tag").toInt() : 0;
+    int height = object_tag(sender);
     if (height == 0) {
         qCInfo(lcTableView) << "changeRowHeight is 0";
         height = kDefaultRowHeight;

@@ -1,4 +1,5 @@
 #include "Stroven/interface/MenuTargetAction_p.h"
+#include "Stroven/interface/object_tag.h"
 
 #include "platform/events/MethodInvoker.h"
 
@@ -42,7 +43,7 @@ void copyItemSettings(const QAction* from, QAction* to)
 {
     if (targetOf(from) || !actionOf(from).isEmpty())
         setTargetAction(to, targetOf(from), actionOf(from));
-    to->setProperty("tag", from->property("tag"));
+    set_object_tag(to, object_tag(from));
     to->setProperty("indentationLevel", from->property("indentationLevel"));
 }
 
