@@ -107,8 +107,6 @@ int main(int argc, char** argv)
     // Making a journal shows nothing, so it needs no display.
     if (newJournal && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Page previews load the web engine later, which needs contexts shared from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     tessivar::MYApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivar"));
     QApplication::setOrganizationDomain(QStringLiteral("pelvaro.com"));

@@ -28,7 +28,7 @@ QString describe(const QVariant& v)
 bool containsObject(const QVariantList& list, const QVariant& object)
 {
     for (const QVariant& o : list)
-        if (platform::isEqual(o, object))
+        if (platform::isSameItem(o, object))
             return true;
     return false;
 }
