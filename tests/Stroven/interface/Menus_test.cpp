@@ -397,7 +397,7 @@ TEST(MYOpenWithMenuItem, ListsLocatedHandlersInOrderAndOpensWithTheChosenOne)
 
     // The chosen handler is started with the URL in its argument list.
     item->expandedItems().first()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out) && QFileInfo(out).size() > 0, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out) && QFileInfo(out).size() > 0; }, 10000));
     QFile args(out);
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(args.readAll()).trimmed(), fileUrl.toString());

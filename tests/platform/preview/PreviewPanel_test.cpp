@@ -150,11 +150,13 @@ TEST(PreviewView, HtmlRunsNoScriptAndLoadsNothingRemote)
     ASSERT_NE(web, nullptr);
     view.show();
     QSignalSpy loaded(web, &QWebEngineView::loadFinished);
-    ASSERT_TRUE(loaded.wait(60000));
+    QSignalSpy connections(&server, &QTcpServer::newConnection);
+    // A page that loads its remote image would wait for it: the first connection ends the wait.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 || connections.count() > 0; }, 60000));
     QTest::qWait(300);
+    EXPECT_EQ(connections.count(), 0);
+    EXPECT_EQ(loaded.count(), 1);
     EXPECT_EQ(web->title(), QStringLiteral("page"));
-    EXPECT_FALSE(server.hasPendingConnections());
-    EXPECT_FALSE(server.waitForNewConnection(200));
 }
 
 TEST(PreviewView, TextDecodingKeepsUtf8CutShortAndFallsBackToLatin1)
