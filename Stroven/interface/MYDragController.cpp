@@ -28,7 +28,7 @@ QString describe(const QVariant& v)
 bool containsObject(const QVariantList& list, const QVariant& object)
 {
     for (const QVariant& o : list)
-        if (platform::isEqual(o, object))
+        if (platform::isSameItem(o, object))
             return true;
     return false;
 }
@@ -113,7 +113,7 @@ MYDragController::~MYDragController() = default;
 QStringList MYDragController::registeredDragTypes()
 {
     return {platform::PasteboardType::Filenames, platform::PasteboardType::URL,
-            QStringLiteral("application/x-kde-dnd-filepromise"), platform::PasteboardType::String,
+            QStringLiteral("XdndDirectSave0"), platform::PasteboardType::String,
             dragDropControllerInternalPboardType};
 }
 
@@ -130,7 +130,7 @@ void MYDragController::readFromPasteboard(QObject*)
 void MYDragController::addFileFromDialog(QObject*)
 {
     platform::OpenPanelRequest request;
-    request.canChooseDirectories = m_fileDialogCanChooseDirectories;
+    request.directoriesOnly = m_fileDialogCanChooseDirectories;
     // The panel is modal on every window; a sheet is no Linux idiom.
     const QStringList paths = platform::FilePanelEngine::instance().runOpenPanel(request);
     if (paths.isEmpty())
@@ -146,39 +146,44 @@ void MYDragController::fileURLsAddedFromDialog(const QList<QUrl>& urls)
     QVariantList list;
     for (const QUrl& u : urls)
         list.append(u);
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("adding URLs: %@"), {QVariant(list)});
+    qCInfo(lcDragController).noquote()
+        << platform::format(QStringLiteral("adding URLs: %@"), {QVariant(list)});
 }
 
-bool MYDragController::moveObjectsToNodeAtIndex(const QVariantList& objects, const QVariant& node, qint64 index)
+bool MYDragController::moveObjectsToNodeAtIndex(const QVariantList& objects, const QVariant& node,
+                                                qint64 index)
 {
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("move objects:%@ toNode:%@ atIndex:%d"),
-                                                           {QVariant(objects), describe(node), index});
+    qCInfo(lcDragController).noquote() << platform::format(
+        QStringLiteral("move objects:%@ toNode:%@ atIndex:%d"), {QVariant(objects), describe(node), index});
     return true;
 }
 
 bool MYDragController::writeObjectsToPasteboard(const QVariantList& objects, platform::Pasteboard& pasteboard)
 {
-    NSPasteboard_ext::setInternalObjectForType(pasteboard, QVariant(objects), dragDropControllerInternalPboardType);
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("writeObjects:toPasteboard:%@"),
-                                                           {QVariant(objects)});
+    NSPasteboard_ext::setInternalObjectForType(pasteboard, QVariant(objects),
+                                               dragDropControllerInternalPboardType);
+    qCInfo(lcDragController).noquote()
+        << platform::format(QStringLiteral("writeObjects:toPasteboard:%@"), {QVariant(objects)});
     return true;
 }
 
 bool MYDragController::writeObjectsToService(const QVariantList& objects, platform::Pasteboard&)
 {
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("writeObjects:toService:%@"),
-                                                           {QVariant(objects)});
+    qCInfo(lcDragController).noquote()
+        << platform::format(QStringLiteral("writeObjects:toService:%@"), {QVariant(objects)});
     return false;
 }
 
-bool MYDragController::readObjectsFromPasteboardToNode(const platform::Pasteboard& pasteboard, const QVariant&)
+bool MYDragController::readObjectsFromPasteboardToNode(const platform::Pasteboard& pasteboard,
+                                                       const QVariant&)
 {
     qCInfo(lcDragController) << "readObjectsFromPasteboard:toNode";
     NSPasteboard_ext::dumpContent(pasteboard);
     return true;
 }
 
-bool MYDragController::readObjectsFromPasteboardAboveNode(const platform::Pasteboard& pasteboard, const QVariant&)
+bool MYDragController::readObjectsFromPasteboardAboveNode(const platform::Pasteboard& pasteboard,
+                                                          const QVariant&)
 {
     qCInfo(lcDragController) << "readObjectsFromPasteboard:aboveNode";
     NSPasteboard_ext::dumpContent(pasteboard);
@@ -187,8 +192,14 @@ bool MYDragController::readObjectsFromPasteboardAboveNode(const platform::Pasteb
 
 bool MYDragController::removeObjects(const QVariantList& objects)
 {
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("removeObjects:%@"), {QVariant(objects)});
+    qCInfo(lcDragController).noquote()
+        << platform::format(QStringLiteral("removeObjects:%@"), {QVariant(objects)});
     return true;
+}
+
+QColor MYDragController::tableViewBackgroundColorForRow(QWidget*, int)
+{
+    return QColor();
 }
 
 int MYDragController::draggingSourceOperationMaskForLocal(bool)
@@ -202,7 +213,8 @@ bool MYDragController::tableViewWriteRowsWithIndexesToPasteboard(MYListView* vie
     return view && writeObjectsToPasteboard(view->listObjectsAtRows(rows), pasteboard);
 }
 
-bool MYDragController::outlineViewWriteItemsToPasteboard(MYListView*, const QList<const platform::TreeNode*>& items,
+bool MYDragController::outlineViewWriteItemsToPasteboard(MYListView*,
+                                                         const QList<const platform::TreeNode*>& items,
                                                          platform::Pasteboard& pasteboard)
 {
     QVariantList objects;
@@ -212,7 +224,8 @@ bool MYDragController::outlineViewWriteItemsToPasteboard(MYListView*, const QLis
     return writeObjectsToPasteboard(objects, pasteboard);
 }
 
-bool MYDragController::collectionViewWriteItemsAtIndexesToPasteboard(MYListView* view, const QList<int>& indexes,
+bool MYDragController::collectionViewWriteItemsAtIndexesToPasteboard(MYListView* view,
+                                                                     const QList<int>& indexes,
                                                                      platform::Pasteboard& pasteboard)
 {
     return tableViewWriteRowsWithIndexesToPasteboard(view, indexes, pasteboard);
@@ -223,8 +236,10 @@ bool MYDragController::comesFrom(const DraggingInfo& info, MYListView* view) con
     return view && info.source && info.source == view->listWidget();
 }
 
-int MYDragController::tableViewValidateDropProposedRowProposedDropOperation(MYListView* view, const DraggingInfo& info,
-                                                                            qint32 row, DropOperation operation)
+int MYDragController::tableViewValidateDropProposedRowProposedDropOperation(MYListView* view,
+                                                                            const DraggingInfo& info,
+                                                                            qint32 row,
+                                                                            DropOperation operation)
 {
     if (!view || !view->isListEnabled())
         return DragOperation::None;
@@ -240,8 +255,10 @@ int MYDragController::tableViewValidateDropProposedRowProposedDropOperation(MYLi
     return DragOperation::Generic;
 }
 
-int MYDragController::outlineViewValidateDropProposedItemProposedChildIndex(MYListView* view, const DraggingInfo& info,
-                                                                            const platform::TreeNode* item, qint64 index)
+int MYDragController::outlineViewValidateDropProposedItemProposedChildIndex(MYListView* view,
+                                                                            const DraggingInfo& info,
+                                                                            const platform::TreeNode* item,
+                                                                            qint64 index)
 {
     if (!view || !view->isListEnabled())
         return DragOperation::None;
@@ -265,8 +282,10 @@ int MYDragController::outlineViewValidateDropProposedItemProposedChildIndex(MYLi
     return DragOperation::Generic;
 }
 
-int MYDragController::collectionViewValidateDropProposedIndexDropOperation(MYListView* view, const DraggingInfo& info,
-                                                                           qint64 index, DropOperation operation)
+int MYDragController::collectionViewValidateDropProposedIndexDropOperation(MYListView* view,
+                                                                           const DraggingInfo& info,
+                                                                           qint64 index,
+                                                                           DropOperation operation)
 {
     if (!view)
         return DragOperation::None;
@@ -290,8 +309,8 @@ void MYDragController::clearInternalObjects()
     detail::internalDragAndDropObject().clear();
 }
 
-bool MYDragController::tableViewAcceptDropRowDropOperation(MYListView* view, const DraggingInfo& info, qint32 row,
-                                                           DropOperation operation)
+bool MYDragController::tableViewAcceptDropRowDropOperation(MYListView* view, const DraggingInfo& info,
+                                                           qint32 row, DropOperation operation)
 {
     noteDrop(view, info, row);
     m_lastDragInfo = info;
@@ -357,7 +376,8 @@ bool MYDragController::collectionViewAcceptDropIndexDropOperation(MYListView* vi
     return result;
 }
 
-QVariantList listPrepareReorder(const QVariantList& allObjects, const QVariantList& movingObjects, const QString& key)
+QVariantList listPrepareReorder(const QVariantList& allObjects, const QVariantList& movingObjects,
+                                const QString& key)
 {
     const QVariantList sorted = MyArray::sortedArrayUsingKeyAscending(allObjects, key, true);
     QVariantList out;

@@ -48,11 +48,7 @@ bool MYExpandingMenuItem::enableItem(QObject*) const
 
 QList<QAction*> MYExpandingMenuItem::expandedItems() const
 {
-    QList<QAction*> out;
-    for (const QPointer<QAction>& a : m_expandedItems)
-        if (a)
-            out.append(a);
-    return out;
+    return detail::liveItems(m_expandedItems);
 }
 
 void MYExpandingMenuItem::setTitle(const QVariant& value)
@@ -77,7 +73,9 @@ void MYExpandingMenuItem::setTitle(const QVariant& value)
         const int p = parentMenu ? int(parentMenu->actions().indexOf(this)) : 0;
         const QVariantList arranged = m_dataSource ? m_dataSource->arrangedObjects() : QVariantList();
         // A title without an arranged object beside it carries none.
-        auto objectAt = [&arranged](qsizetype j) { return j < arranged.size() ? arranged.at(j) : QVariant(); };
+        auto objectAt = [&arranged](qsizetype j) {
+            return j < arranged.size() ? arranged.at(j) : QVariant();
+        };
         auto titleAt = [&titles](qsizetype j) {
             const QVariant t = titles.at(j);
             return platform::isNilOrNull(t) ? QStringLiteral("null title") : platform::description(t);
@@ -131,14 +129,8 @@ void MYExpandingMenuItem::setHidden(bool hidden)
 
 void MYExpandingMenuItem::cleanItemsFromParent()
 {
-    const QList<QAction*> items = expandedItems();
-    m_expandedItems.clear();
-    for (QAction* a : items) {
-        if (QMenu* m = detail::menuOf(a))
-            m->removeAction(a);
-        delete a->menu();
-        delete a;
-    }
+    // The siblings' submenus are copies of their own.
+    detail::removeItems(m_expandedItems, true);
 }
 
 QAction* MYExpandingMenuItem::addMenuItemToParentIndex(const QString& title, int index)
