@@ -81,37 +81,18 @@ bool convert(Reader& reader, const QString& text)
     return true;
 }
 
-bool isIntegerType(int type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString encodeScalar(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Bool)
         return QStringLiteral("<boolean>%1</boolean>").arg(value.toBool() ? 1 : 0);
-    if (isIntegerType(value.typeId())) {
+    const bool floating = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+    if (platform::isNumber(value) && !floating) {
         const qint64 n = value.toLongLong();
         if (n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max())
             return QStringLiteral("<int>%1</int>").arg(n);
         return QStringLiteral("<double>%1</double>").arg(double(n), 0, 'g', 17);
     }
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+    if (floating)
         return QStringLiteral("<double>%1</double>").arg(value.toDouble(), 0, 'g', 17);
     if (value.typeId() == QMetaType::QDateTime)
         return QStringLiteral("<dateTime.iso8601>") +
