@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 
 namespace platform {
@@ -356,6 +357,15 @@ bool MetadataIndex::refresh()
 QSet<QString> MetadataIndex::phraseMatches(const QString& phrase) const
 {
     QSet<QString> paths;
+    if (std::none_of(phrase.begin(), phrase.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+        // No word to look up (punctuation only): the text itself, ignoring case.
+        if (phrase.isEmpty())
+            return paths;
+        for (auto it = m_items.begin(); it != m_items.end(); ++it)
+            if (it->attributes.value(kTextKey).toString().contains(phrase, Qt::CaseInsensitive))
+                paths.insert(it.key());
+        return paths;
+    }
     QString p = phrase;
     p.replace(u'"', QStringLiteral("\"\""));
     const QByteArray q = QString(u'"' + p + u'"').toUtf8();
