@@ -598,7 +598,7 @@ void AppDelegate::hideJournalInspector(QObject* sender)
 
 void AppDelegate::showSearchWindow(QObject* sender)
 {
-    (void)forward(eventSearchController, "search window", "showWindow", {QVariant::fromValue(sender)});
+    (void)forward(eventSearch(), "search window", "showWindow", {QVariant::fromValue(sender)});
 }
 
 void AppDelegate::showIndexWindow(QObject* sender)

@@ -8,7 +8,9 @@
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/NSURL_ext.h"
 #include "Stroven/foundation/mymacros_cocoa.h"
+#include "Stroven/services/MYFileQuery.h"
 #include "Stroven/services/MYPluginInstaller.h"
+#include "platform/metadata/MetadataIndex.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalWindows.h"
 #include "Tessivar/journal/PasteboardEntries.h"
@@ -83,8 +85,19 @@ JournalWindows* AppDelegate::journalWindows() const
 
 QObject* AppDelegate::eventSearch()
 {
-    if (!eventSearchController)
+    if (!eventSearchController) {
         eventSearchController = new EventSearchController(this);
+        // The journals known here are indexed besides those below the support folder.
+        QStringList journals;
+        if (m_documents) {
+            for (const QUrl& url : m_documents->recentDocumentURLs())
+                journals << url.toLocalFile();
+            for (JournalHandle* j : m_documents->openJournals())
+                journals << j->fileURL().toLocalFile();
+        }
+        journals.removeAll(QString());
+        stroven::shared_metadata_index().addJournalFiles(journals);
+    }
     return eventSearchController;
 }
 
