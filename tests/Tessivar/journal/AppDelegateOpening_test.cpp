@@ -4,11 +4,14 @@
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Tessivar/journal/JournalModel.h"
+#include "Tessivar/journal/JournalNotifications.h"
 #include "Tessivar/journal/JournalWindows.h"
 #include "Tessivar/journal/PasteboardEntries.h"
 #include "platform/dialogs/FakeDialogEngine.h"
 #include "platform/ipc/ApplicationService.h"
 #include "platform/ipc/IpcTestSupport.h"
+#include "platform/notifications/DesktopNotifications.h"
+#include "platform/notifications/FakeDesktopNotificationEngine.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
@@ -158,6 +161,8 @@ class Opening : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Notifications, if any are made, go to the fake server.
+        qputenv("TESSIVAR_NOTIFICATIONS", "fake");
         auto engine = std::make_unique<FakeDialogEngine>();
         dialogs = engine.get();
         DialogEngine::setInstance(std::move(engine));
@@ -390,6 +395,22 @@ TEST_F(Opening, NotificationClicks)
     EXPECT_EQ(windows.calls.size(), 3);
     EXPECT_EQ(outlets.calls, (QStringList{S("hides 0"), S("inspector shown")}));
     (void)first;
+}
+
+TEST_F(Opening, ClickOnTheRecordAddedNotification)
+{
+    auto* engine = qobject_cast<platform::FakeDesktopNotificationEngine*>(
+        platform::DesktopNotifications::instance().engine());
+    ASSERT_TRUE(engine);
+    FakeJournal* journal = documents.add(QUrl::fromLocalFile(journalFile("A.tessivar")));
+    windows.holders << journal;
+    tessivar::notify_added(S("Report recorded"), S("click on this notification to change record's properties"),
+                           S("REC-1"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(engine->shown().size(), 1);
+    engine->click(0);
+    EXPECT_EQ(windows.calls, QStringList{S("inspect 0 REC-1")});
+    EXPECT_EQ(outlets.calls, (QStringList{S("hides 0"), S("inspector shown")}));
 }
 
 TEST_F(Opening, SearchRelevant)
