@@ -14,6 +14,8 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <utility>
+
 namespace stroven {
 
 Q_LOGGING_CATEGORY(lcFileQuery, "stroven.filequery", QtInfoMsg)
@@ -59,7 +61,7 @@ void MYFileQuery::setResults(const QVariantList& results)
     emit resultsChanged();
     if (auto* d = dynamic_cast<MYFileQueryDelegate*>(m_delegate.data()))
         d->fileQueryDidUpdateResults(this, m_results);
-    releaseUnlisted(old);
+    releaseUnlisted(old + std::exchange(m_dropped, {}));
 }
 
 void MYFileQuery::releaseUnlisted(const QVariantList& old)
@@ -93,10 +95,9 @@ void MYFileQuery::setSpotlightQuery(const QString& query)
         setResults({});
         return;
     }
-    // The new results show at the first update.
-    const QVariantList old = m_results;
+    // The new results show at the first update; views may still show the old items until then.
+    m_dropped += m_results;
     m_results.clear();
-    releaseUnlisted(old);
 
     QString text = query;
     if (!m_includePeopleAndEvents)

@@ -106,6 +106,8 @@ private:
     QStringList m_scope;
     QStringList m_excluded;
     QVariantList m_results;
+    // Items dropped without telling anyone, released with the next list.
+    QVariantList m_dropped;
     bool m_includePeopleAndEvents = false;
     bool m_includeEmails = false;
     bool m_liveUpdate = false;
