@@ -29,7 +29,7 @@ platform::MetadataIndex& shared_metadata_index()
         scopes.recordRoots = {f(QStringLiteral("${APP_COREDATA}"))};
         scopes.linkFolders = {f(QStringLiteral("${APP_SUPPORT}/Links"))};
         scopes.journalRoots = {f(QStringLiteral("${APP_SUPPORT}"))};
-        index.setScopes(scopes);
+        index.setScopes(scopes, platform::MetadataIndex::FirstBuild::InBackground);
     }
     return index;
 }

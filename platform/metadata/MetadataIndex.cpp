@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -121,7 +123,7 @@ QString MetadataIndex::canonical(const QString& path)
     return QDir::cleanPath(canonical(parent) + u'/' + info.fileName());
 }
 
-void MetadataIndex::setScopes(const MetadataScopes& scopes)
+void MetadataIndex::setScopes(const MetadataScopes& scopes, FirstBuild build)
 {
     m_scopes = scopes;
     for (QStringList* list : {&m_scopes.recordRoots, &m_scopes.linkFolders, &m_scopes.journalRoots,
@@ -135,7 +137,25 @@ void MetadataIndex::setScopes(const MetadataScopes& scopes)
         return;
     }
     loadItems();
-    refresh();
+    if (build == FirstBuild::Now) {
+        refresh();
+        return;
+    }
+    // Reading every file can take a while: off the main thread, applied back on it.
+    m_building = true;
+    auto* watcher = new QFutureWatcher<Changes>(this);
+    connect(watcher, &QFutureWatcher<Changes>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_building = false;
+        if (d->db) {
+            apply(watcher->result());
+            // What changed meanwhile (journal files added, files written).
+            refresh();
+        }
+        emit ready();
+        emit changed();
+    });
+    watcher->setFuture(QtConcurrent::run(&MetadataIndex::computeChanges, m_scopes, stamps()));
 }
 
 void MetadataIndex::addJournalFiles(const QStringList& paths)
@@ -203,7 +223,7 @@ void MetadataIndex::loadItems()
     sqlite3_finalize(st);
 }
 
-QHash<QString, QString> MetadataIndex::scanFiles() const
+QHash<QString, QString> MetadataIndex::scanFiles(const MetadataScopes& m_scopes)
 {
     QHash<QString, QString> found;
     auto scanTree = [&](const QString& root, const QString& suffix, const QString& type, bool deep) {
@@ -227,7 +247,7 @@ QHash<QString, QString> MetadataIndex::scanFiles() const
     return found;
 }
 
-QVariantMap MetadataIndex::readItem(const QString& path, const QString& type, const QString&, QString* body) const
+QVariantMap MetadataIndex::readItem(const QString& path, const QString& type, QString* body)
 {
     const QFileInfo info(path);
     QVariantMap a;
@@ -309,49 +329,67 @@ void MetadataIndex::drop(const QString& path)
     }
 }
 
-bool MetadataIndex::refresh()
+MetadataIndex::Changes MetadataIndex::computeChanges(const MetadataScopes& scopes, const QHash<QString, Stamp>& known)
 {
-    if (!d->db)
-        return false;
-    bool changedAny = false;
-    const QHash<QString, QString> files = scanFiles();
-    d->exec("BEGIN");
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if (!files.contains(it.key())) {
-            drop(it.key());
-            it = m_items.erase(it);
-            changedAny = true;
-        } else {
-            ++it;
-        }
-    }
+    Changes changes;
+    const QHash<QString, QString> files = scanFiles(scopes);
+    for (auto it = known.begin(); it != known.end(); ++it)
+        if (!files.contains(it.key()))
+            changes.gone << it.key();
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QFileInfo info(it.key());
-        const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
-        const qint64 size = info.size();
-        const auto known = m_items.constFind(it.key());
-        if (known != m_items.constEnd() && known->mtime == mtime && known->size == size)
+        const Stamp stamp{info.lastModified().toMSecsSinceEpoch(), info.size()};
+        const auto was = known.constFind(it.key());
+        if (was != known.constEnd() && was->mtime == stamp.mtime && was->size == stamp.size)
             continue;
-        Entry e;
-        e.mtime = mtime;
-        e.size = size;
-        QString body;
-        e.attributes = readItem(it.key(), it.value(), QString(), &body);
-        if (e.attributes.isEmpty()) {
-            if (m_items.remove(it.key())) {
-                drop(it.key());
-                changedAny = true;
-            }
-            continue;
+        Update u;
+        u.path = it.key();
+        u.entry.mtime = stamp.mtime;
+        u.entry.size = stamp.size;
+        u.entry.attributes = readItem(it.key(), it.value(), &u.body);
+        if (u.entry.attributes.isEmpty())
+            changes.gone << it.key();
+        else
+            changes.updates << u;
+    }
+    return changes;
+}
+
+bool MetadataIndex::apply(const Changes& changes)
+{
+    bool changedAny = false;
+    d->exec("BEGIN");
+    for (const QString& path : changes.gone) {
+        if (m_items.remove(path)) {
+            drop(path);
+            changedAny = true;
         }
-        store(it.key(), e, body);
-        m_items.insert(it.key(), e);
+    }
+    for (const Update& u : changes.updates) {
+        store(u.path, u.entry, u.body);
+        m_items.insert(u.path, u.entry);
         changedAny = true;
     }
     if (!d->exec("COMMIT"))
         qCWarning(lcMetadata) << "metadata index not saved:" << d->error();
     watchFolders();
     return changedAny;
+}
+
+QHash<QString, MetadataIndex::Stamp> MetadataIndex::stamps() const
+{
+    QHash<QString, Stamp> out;
+    out.reserve(m_items.size());
+    for (auto it = m_items.begin(); it != m_items.end(); ++it)
+        out.insert(it.key(), Stamp{it->mtime, it->size});
+    return out;
+}
+
+bool MetadataIndex::refresh()
+{
+    if (!d->db || m_building)
+        return false;
+    return apply(computeChanges(m_scopes, stamps()));
 }
 
 QSet<QString> MetadataIndex::phraseMatches(const QString& phrase) const

@@ -51,8 +51,12 @@ public:
     // The index the program's queries use; unconfigured until setScopes().
     static MetadataIndex& shared();
 
-    // Opens (or rebuilds) the index file and brings it up to date with the files.
-    void setScopes(const MetadataScopes& scopes);
+    enum class FirstBuild { Now, InBackground };
+    // Opens (or rebuilds) the index file and brings it up to date with the files: at once, or on a
+    // worker thread with the result applied on the main thread (then ready() follows).
+    void setScopes(const MetadataScopes& scopes, FirstBuild build = FirstBuild::Now);
+    // False while the first build runs in the background.
+    bool isReady() const { return !m_building; }
     MetadataScopes scopes() const { return m_scopes; }
     void addJournalFiles(const QStringList& paths);
     bool isConfigured() const { return !m_scopes.indexFile.isEmpty(); }
@@ -74,6 +78,7 @@ public:
 signals:
     // After the files changed and the index followed them.
     void changed();
+    void ready();
 
 private:
     struct Entry
@@ -82,10 +87,30 @@ private:
         qint64 size = 0;
         QVariantMap attributes;
     };
+    struct Stamp
+    {
+        qint64 mtime = 0;
+        qint64 size = 0;
+    };
+    struct Update
+    {
+        QString path;
+        Entry entry;
+        QString body;
+    };
+    struct Changes
+    {
+        QStringList gone;
+        QList<Update> updates;
+    };
     bool openIndex();
     void loadItems();
-    QHash<QString, QString> scanFiles() const; // path -> type
-    QVariantMap readItem(const QString& path, const QString& type, const QString& text, QString* body) const;
+    // Thread-safe: they read files only.
+    static QHash<QString, QString> scanFiles(const MetadataScopes& scopes); // path -> type
+    static QVariantMap readItem(const QString& path, const QString& type, QString* body);
+    static Changes computeChanges(const MetadataScopes& scopes, const QHash<QString, Stamp>& known);
+    bool apply(const Changes& changes);
+    QHash<QString, Stamp> stamps() const;
     void store(const QString& path, const Entry& entry, const QString& body);
     void drop(const QString& path);
     QSet<QString> phraseMatches(const QString& phrase) const;
@@ -99,6 +124,7 @@ private:
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_debounce = nullptr;
     bool m_unwatched = false;
+    bool m_building = false;
 };
 
 } // namespace platform

@@ -25,10 +25,14 @@ bool MetadataQuery::startQuery()
     if (m_index->hasUnwatchedFolders())
         m_index->refresh();
     const quint64 generation = ++m_generation;
-    QTimer::singleShot(0, this, [this, generation] {
+    auto gatherNow = [this, generation] {
         if (generation == m_generation && m_started)
             gather();
-    });
+    };
+    if (m_index->isReady())
+        QTimer::singleShot(0, this, gatherNow);
+    else
+        connect(m_index, &MetadataIndex::ready, this, gatherNow, Qt::SingleShotConnection);
     return true;
 }
 

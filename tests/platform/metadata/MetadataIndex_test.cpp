@@ -197,3 +197,21 @@ TEST(MetadataIndex, LiveQueryFollowsNewAndRemovedRecords)
     QTest::qWait(500);
     EXPECT_EQ(updates, before);
 }
+
+TEST(MetadataIndex, FirstBuildInTheBackgroundAnswersQueriesWhenDone)
+{
+    Fixture fx;
+    for (int i = 0; i < 50; ++i)
+        fx.record(i, QStringLiteral("entry %1 background").arg(i));
+    MetadataIndex index;
+    index.setScopes(fx.scopes(), MetadataIndex::FirstBuild::InBackground);
+    MetadataQuery query(&index);
+    query.setPredicate(Predicate::fromFormat(QStringLiteral("kMDItemTextContent == 'background'")));
+    int finished = 0;
+    NotificationCenter::defaultCenter().addObserver(&query, MetadataQuery::didFinishGatheringNotification, &query,
+                                                    [&](const Notification&) { ++finished; });
+    ASSERT_TRUE(query.startQuery());
+    QTRY_COMPARE(finished, 1);
+    EXPECT_TRUE(index.isReady());
+    EXPECT_EQ(query.results().size(), 50);
+}
