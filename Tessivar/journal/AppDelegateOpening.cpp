@@ -142,8 +142,9 @@ void AppDelegate::openViewFile(const QString& path)
     if (!journal) {
         QString error;
         journal = m_documents ? m_documents->openDocument(url, false, &error) : nullptr;
+        // The document controller has shown why, where there is something to show.
         if (!journal) {
-            stroven::MYDisplayError(error.isEmpty() ? documentURL : error);
+            qCWarning(lcOpening).noquote() << "could not open" << documentURL << error;
             return;
         }
     }
@@ -212,9 +213,9 @@ void AppDelegate::openDocumentFile(const QString& path)
     const QString searchText = requestedSearchString();
     setShared(kSearchString, searchText.isEmpty() ? QVariant() : QVariant(searchText));
     JournalHandle* journal = m_documents ? m_documents->openDocument(QUrl::fromLocalFile(path), true, &error) : nullptr;
+    // The document controller has shown why, where there is something to show.
     if (!journal) {
         qCWarning(lcOpening).noquote() << "could not open" << path << error;
-        stroven::MYDisplayError(error.isEmpty() ? path : error);
         return;
     }
     JournalWindows* windows = journalWindows();

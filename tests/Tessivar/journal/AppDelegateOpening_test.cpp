@@ -229,7 +229,8 @@ TEST_F(Opening, FileKindsByTheirEnding)
     EXPECT_TRUE(delegate->applicationOpenFile(tmp.filePath(S("missing.tessiplugin"))));
     EXPECT_EQ(documents.opened.size(), 1);
 
-    // A journal: opened with display, its new main window; a document that fails shows its error.
+    // A journal: opened with display, its new main window; one that fails is the document
+    // controller's to explain, and the answer stays true.
     documents.opened.clear();
     windows.calls.clear();
     const qsizetype dialogsBefore = dialogs->requests().size();
@@ -238,7 +239,7 @@ TEST_F(Opening, FileKindsByTheirEnding)
     EXPECT_EQ(documents.opened.value(0), qMakePair(QUrl::fromLocalFile(work), true));
     EXPECT_EQ(windows.calls, (QStringList{S("main forward"), S("add  ")}));
     EXPECT_TRUE(delegate->applicationOpenFile(tmp.filePath(S("gone.tessivar"))));
-    EXPECT_EQ(dialogs->requests().size(), dialogsBefore + 1);
+    EXPECT_EQ(dialogs->requests().size(), dialogsBefore);
     const QString note = tmp.filePath(S("n.tessinoted"));
     EXPECT_TRUE(delegate->applicationOpenFile(note));
     EXPECT_EQ(documents.notes, QStringList{note});
