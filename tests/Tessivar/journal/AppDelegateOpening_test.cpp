@@ -8,6 +8,7 @@
 #include "Tessivar/journal/JournalWindows.h"
 #include "Tessivar/journal/PasteboardEntries.h"
 #include "platform/dialogs/FakeDialogEngine.h"
+#include "platform/ipc/ApplicationClient.h"
 #include "platform/ipc/ApplicationService.h"
 #include "platform/ipc/IpcTestSupport.h"
 #include "platform/notifications/DesktopNotifications.h"
@@ -396,6 +397,34 @@ TEST_F(Opening, NotificationClicks)
     EXPECT_EQ(windows.calls.size(), 3);
     EXPECT_EQ(outlets.calls, (QStringList{S("hides 0"), S("inspector shown")}));
     (void)first;
+}
+
+TEST_F(Opening, OverThePrivateBus)
+{
+    if (!tessivar::test::haveSessionBus())
+        GTEST_SKIP() << "no session bus";
+    ASSERT_EQ(service->claim(), platform::ipc::ApplicationService::Claim::Claimed);
+    platform::ipc::ApplicationClient client(service->serviceName());
+    delegate->applicationDidFinishLaunching();
+    QCoreApplication::processEvents();
+
+    // The search text of an open request waits for the journal's new main window.
+    const QString work = journalFile("Work.tessivar");
+    EXPECT_TRUE(client.openFile(work, S("needle")).ok);
+    EXPECT_EQ(shared("search_string").toString(), S("needle"));
+    // Its window already main: searched at once, the key cleared.
+    windows.mainWindows << documents.journals.back().get();
+    windows.calls.clear();
+    EXPECT_TRUE(client.openFile(work, S("thread")).ok);
+    EXPECT_EQ(windows.calls, (QStringList{S("main forward"), S("search thread")}));
+    EXPECT_FALSE(shared("search_string").isValid());
+
+    for (const char* refused : {"vovuzorad://record-journal", "vovuzorad://nosuchlink", "not a url at all"}) {
+        SCOPED_TRACE(refused);
+        const auto result = client.openLocation(S(refused));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.errorNumber, -1708);
+    }
 }
 
 TEST_F(Opening, ClickOnTheRecordAddedNotification)
