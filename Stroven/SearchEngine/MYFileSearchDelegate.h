@@ -10,12 +10,17 @@ class QObject;
 
 namespace stroven {
 
+class MYFileItem;
+
 class MYFileSearchDelegate
 {
 public:
     virtual ~MYFileSearchDelegate() = default;
     // search: the engine or file search that answers; result: every hit, possibly none.
     virtual void fileSearchReturnedResult(QObject* search, const QList<MYFoundItem>& result) = 0;
+    // The one-shot file search answers with file items, owned by the search until it goes after the
+    // call: keep one by taking it as a child.
+    virtual void fileSearchReturnedFiles(QObject* /*search*/, const QList<MYFileItem*>& /*result*/) {}
 };
 
 } // namespace stroven

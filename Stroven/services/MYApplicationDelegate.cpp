@@ -192,12 +192,8 @@ void MYApplicationDelegate::registerDefaults()
 MYApplicationDelegate::OpenLocationReply
 MYApplicationDelegate::handleOpenLocationAppleEventWithReplyEvent(const QString& urlText)
 {
-    if (urlText.isEmpty())
-        return {};
     const QUrl url(urlText, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
-        return {};
-    if (applicationOpenLocation(url))
+    if (!urlText.isEmpty() && url.isValid() && !url.scheme().isEmpty() && applicationOpenLocation(url))
         return {};
     return {-1708, QStringLiteral("error handling this URL")};
 }

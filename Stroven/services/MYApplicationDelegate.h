@@ -62,7 +62,7 @@ public:
     // Reads "${APP_RESOURCES}/Defaults.plist" into the user defaults' registration domain.
     void registerDefaults();
 
-    // A URL handed to us: dropped when it does not parse strictly or has no scheme; a URL that
+    // A URL handed to us: one that does not parse strictly, has no scheme or that
     // applicationOpenLocation refuses answers -1708, "error handling this URL".
     struct OpenLocationReply
     {

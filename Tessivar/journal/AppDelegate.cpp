@@ -10,6 +10,7 @@
 #include "Stroven/foundation/mymacros_cocoa.h"
 #include "Stroven/foundation/myfiles.h"
 #include "Stroven/services/MYDataStore.h"
+#include "Tessivar/journal/JournalNotifications.h"
 #include "Tessivar/journal/PasteboardEntries.h"
 #include "Tessivar/journal/UpdateChecker.h"
 #include "platform/defaults/UserDefaults.h"
@@ -69,9 +70,13 @@ AppDelegate::AppDelegate(platform::ipc::ApplicationService& service, JournalDocu
     pluginInstaller->setPluginExtension(QStringLiteral("tessiplugin"));
     pluginInstaller->awakeFromNib();
     m_statusImageName = QStringLiteral("non-recording");
+    setRecordAddedClickHandler([this](const QString& recid) { notificationWasClicked(recid); });
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    setRecordAddedClickHandler({});
+}
 
 AppDelegate* AppDelegate::shared()
 {
@@ -311,23 +316,6 @@ bool AppDelegate::openDocumentWithContentsOfURLDisplay(const QUrl& url, bool dis
         return false;
     }
     return m_documents->openDocument(url, display, error) != nullptr;
-}
-
-bool AppDelegate::applicationOpenFile(const QString& path)
-{
-    if (QFileInfo(path).suffix() == QLatin1String("tessiplugin")) {
-        if (pluginInstaller)
-            pluginInstaller->installPluginFile(path);
-        return true;
-    }
-    if (QFileInfo(path).suffix().compare(QLatin1String("tessivar"), Qt::CaseInsensitive) != 0)
-        return false;
-    QString error;
-    if (!openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(path), true, &error)) {
-        qCWarning(lcAppDelegate).noquote() << "could not open" << path << error;
-        return false;
-    }
-    return true;
 }
 
 bool AppDelegate::applicationShouldTerminate()
@@ -605,7 +593,7 @@ void AppDelegate::hideJournalInspector(QObject* sender)
 
 void AppDelegate::showSearchWindow(QObject* sender)
 {
-    (void)forward(eventSearchController, "search window", "showWindow", {QVariant::fromValue(sender)});
+    (void)forward(eventSearch(), "search window", "showWindow", {QVariant::fromValue(sender)});
 }
 
 void AppDelegate::showIndexWindow(QObject* sender)

@@ -8,9 +8,12 @@
 #include "Tessivar/journal/JournalDocuments.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
+
+class QTimer;
 
 namespace platform {
 class ObjectContext;
@@ -22,6 +25,7 @@ class MYPluginInstaller;
 
 namespace tessivar {
 
+class JournalWindows;
 class UpdateChecker;
 
 class AppDelegate : public stroven::MYApplicationDelegate
@@ -100,6 +104,17 @@ public:
     Q_INVOKABLE void installPlugin(QObject* sender = nullptr);
     Q_INVOKABLE void openPluginFolder(QObject* sender = nullptr);
 
+    // A click on a "RecordAdded" notification: the first journal holding the entry shows it in the
+    // inspector, which is shown and stays while the program is inactive.
+    Q_INVOKABLE void notificationWasClicked(const QString& recid);
+    // Finds the front window's document in the open journals, else searches the metadata index.
+    Q_INVOKABLE void searchRelevant(QObject* sender = nullptr);
+    // The journal windows the opening roads use; the delegate's own by-name access unless set. Not owned.
+    void setJournalWindows(JournalWindows* windows);
+    JournalWindows* journalWindows() const;
+    // The event search window, made on first use.
+    QObject* eventSearch();
+
     // Outlets.
     QPointer<QObject> recordController;
     QPointer<QObject> top10PanelController;
@@ -110,6 +125,8 @@ public:
     QPointer<QObject> eventSearchController;
     // Installs ".tessiplugin" archives into ${APP_SUPPORT_PLUGINS}; made with the delegate.
     QPointer<stroven::MYPluginInstaller> pluginInstaller;
+    // Opens recorded items: its openURLWithAppID(url_path, app_id) is called for opened link files.
+    QPointer<QObject> appExecutor;
 
 signals:
     void currentJournalChanged();
@@ -121,8 +138,11 @@ protected:
     bool doOpenMostRecentDocument(const QUrl& url) override;
     QList<QUrl> recentDocumentURLs() const override;
     bool openDocumentWithContentsOfURLDisplay(const QUrl& url, bool display, QString* error) override;
-    // A journal handed to us opens in its window.
+    // Files handed to us, by their ending (letter case counted): plug-in archives, view files, record
+    // files, link files, else a journal or note. Always true.
     bool applicationOpenFile(const QString& path) override;
+    // "vovuzorad" URLs: add-journal makes an entry, a link id opens its link file.
+    bool applicationOpenLocation(const QUrl& url) override;
     // The Quit command from outside runs as the menu's does.
     void quitRequested() override;
     // The Services entry: entries from the pasteboard in the current journal; nothing is reported.
@@ -142,6 +162,11 @@ private:
     void forwardToEntryCreator(const char* method, QObject* sender);
     void restoreDeferedDocumentWindows();
     bool forward(QObject* target, const char* outlet, const char* method, const QVariantList& args);
+    void openViewFile(const QString& path);
+    void openRecordFile(const QString& path);
+    void openLinkFile(const QString& path);
+    void openDocumentFile(const QString& path);
+    void openLinkNow(const QString& path);
 
     JournalDocuments* m_documents;
     // A journal referred to but not kept alive.
@@ -164,6 +189,9 @@ private:
     bool m_quitJournalTaken = false;
     bool m_endingWithoutQuestions = false;
     bool m_willTerminateDone = false;
+    JournalWindows* m_journalWindows = nullptr;
+    // One pending open per link file.
+    QHash<QString, QTimer*> m_pendingLinks;
 };
 
 } // namespace tessivar

@@ -178,7 +178,7 @@ protected:
     std::unique_ptr<ApplicationClient> client;
 };
 
-TEST_F(DelegateOverTheBus, OpenLocationDropsUnparsableURLsAndRefusesWithTheError)
+TEST_F(DelegateOverTheBus, OpenLocationRefusesUnparsableURLsWithTheError)
 {
     delegate->applicationDidFinishLaunching();
     struct Case
@@ -190,10 +190,11 @@ TEST_F(DelegateOverTheBus, OpenLocationDropsUnparsableURLsAndRefusesWithTheError
     const Case cases[] = {
         {"vovuzorad://ok/open?recid=1", true, 0},
         {"vovuzorad://elsewhere/open", true, -1708},
-        {"", false, 0},
-        {"no scheme at all", false, 0},
-        {"relative/path", false, 0},
-        {"http://exa mple.com/", false, 0}, // invalid in strict parsing
+        // What does not parse is refused, never reported as handled.
+        {"", false, -1708},
+        {"no scheme at all", false, -1708},
+        {"relative/path", false, -1708},
+        {"http://exa mple.com/", false, -1708}, // invalid in strict parsing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

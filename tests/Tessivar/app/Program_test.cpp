@@ -5,6 +5,7 @@
 // recovery copy was written, and a journal whose own file cannot be written at the end. Hostile
 // property lists on the clipboard and in the user defaults do not stop it.
 #include "platform/desktop/X11TestSupport.h"
+#include "platform/plist/PropertyList.h"
 
 #include "ClipboardOwner.h"
 #include "support/HostilePropertyLists.h"
@@ -23,6 +24,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -95,6 +100,30 @@ signals:
     void ActionInvoked(uint id, const QString& actionKey);
     void NotificationClosed(uint id, uint reason);
 };
+
+// A zip archive with the files, written with the archive library.
+bool writeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& files)
+{
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    if (archive_write_open_filename(a, QFile::encodeName(path).constData()) != ARCHIVE_OK) {
+        archive_write_free(a);
+        return false;
+    }
+    for (const auto& [name, data] : files) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, name.constData());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, data.size());
+        archive_write_header(a, e);
+        archive_write_data(a, data.constData(), size_t(data.size()));
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return true;
+}
 
 class ProgramTest : public X11DisplayTest
 {
@@ -546,3 +575,48 @@ TEST_F(ProgramTest, JournalWhoseFileCannotBeWrittenAtTheEndIsSavedUnderRecovered
 }
 
 #include "Program_test.moc"
+
+TEST_F(ProgramTest, FilesAndURLsFromASecondStartReachTheRunningProgram)
+{
+    const QString store = newJournal(home.filePath(QStringLiteral("Journals/Inbox")));
+    ASSERT_TRUE(QFileInfo::exists(store));
+    extraEnvironment.insert(QStringLiteral("TESSIVAR_DIALOG_ANSWERS"),
+                            QStringLiteral("Yes - install;Yes - close the document;Save"));
+    start({store});
+    const xcb_window_t journalWindow = windowOfProgram(QStringLiteral("Inbox"));
+    ASSERT_NE(journalWindow, XCB_WINDOW_NONE) << output().toStdString();
+    wm->setActive(journalWindow);
+    x->focus(journalWindow);
+    QThread::msleep(300);
+
+    auto second = [&](const QString& argument) {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program, {argument});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    const QString archivePath = docs->filePath(QStringLiteral("Foo.tessiplugin"));
+    ASSERT_TRUE(writeZip(archivePath,
+                         {{"a/Foo.js", "function run(r) { return r; }\n"},
+                          {"Info.plist", platform::plist::toData(QVariantMap{
+                                             {QStringLiteral("name"), QStringLiteral("Foo")},
+                                             {QStringLiteral("description"), QStringLiteral("Test plug-in")}})}}));
+    second(archivePath);
+    const QString installed = appSupport() + QStringLiteral("/PlugIns/Foo.js");
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(installed); }, 30000)) << output().toStdString();
+
+    second(QStringLiteral("vovuzorad://add-journal?url_path=/tmp/a.txt"));
+    EXPECT_TRUE(waitUntil([&] { return output().contains(QStringLiteral("entry from outside")); }, 30000))
+        << output().toStdString();
+
+    QProcess quit;
+    quit.setProcessEnvironment(environment());
+    quit.start(program, {QStringLiteral("--quit")});
+    ASSERT_TRUE(quit.waitForFinished(30000));
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    const QStringList stored = entriesOnDisk(store);
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
+                            [](const QString& u) { return QUrl(u).path() == QStringLiteral("/tmp/a.txt"); }))
+        << entriesOnDisk(store).join(u' ').toStdString() << output().toStdString();
+}
