@@ -574,8 +574,6 @@ TEST_F(ProgramTest, JournalWhoseFileCannotBeWrittenAtTheEndIsSavedUnderRecovered
         << output().toStdString();
 }
 
-#include "Program_test.moc"
-
 TEST_F(ProgramTest, FilesAndURLsFromASecondStartReachTheRunningProgram)
 {
     const QString store = newJournal(home.filePath(QStringLiteral("Journals/Inbox")));
@@ -620,3 +618,5 @@ TEST_F(ProgramTest, FilesAndURLsFromASecondStartReachTheRunningProgram)
                             [](const QString& u) { return QUrl(u).path() == QStringLiteral("/tmp/a.txt"); }))
         << entriesOnDisk(store).join(u' ').toStdString() << output().toStdString();
 }
+
+#include "Program_test.moc"
