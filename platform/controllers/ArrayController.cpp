@@ -1,5 +1,6 @@
 #include "platform/controllers/ArrayController.h"
 
+#include "platform/controllers/ControllersLog_p.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 
@@ -149,7 +150,24 @@ void ArrayController::setFilterPredicate(const Predicate& predicate)
 {
     m_filterPredicate = predicate;
     emit keyChanged(QStringLiteral("filterPredicate"));
+    emit keyChanged(QStringLiteral("filterQuery"));
     rearrangeObjects();
+}
+
+bool ArrayController::setFilterQuery(const QString& query)
+{
+    if (query.isEmpty()) {
+        setFilterPredicate(Predicate());
+        return true;
+    }
+    QString error;
+    const Predicate p = Predicate::fromFormat(query, {}, &error);
+    if (!p.isValid()) {
+        qCWarning(detail::lcControllers).noquote() << "filter query not used:" << error;
+        return false;
+    }
+    setFilterPredicate(p);
+    return true;
 }
 
 void ArrayController::setSortDescriptors(const QList<SortDescriptor>& descriptors)
@@ -272,6 +290,22 @@ bool ArrayController::setSelectedObjects(const QVariantList& objects)
             items.append(a);
     setSelection(items);
     return items.size() == objects.size();
+}
+
+void ArrayController::selectNext()
+{
+    const int at = selectionIndex();
+    if (m_arranged.isEmpty() || at + 1 >= m_arranged.size())
+        return;
+    setSelectionIndex(at + 1);
+}
+
+void ArrayController::selectPrevious()
+{
+    const int at = selectionIndex();
+    if (at <= 0)
+        return;
+    setSelectionIndex(at - 1);
 }
 
 void ArrayController::emitArranged()
@@ -564,6 +598,8 @@ QVariant ArrayController::valueForKey(const QString& key) const
         return selectionIndex();
     if (key == QLatin1StringView("filterPredicate"))
         return m_filterPredicate.isValid() ? QVariant::fromValue(m_filterPredicate) : QVariant();
+    if (key == QLatin1StringView("filterQuery"))
+        return m_filterPredicate.isValid() ? QVariant(m_filterPredicate.predicateFormat()) : QVariant();
     if (key == QLatin1StringView("fetchPredicate"))
         return m_fetchPredicate.isValid() ? QVariant::fromValue(m_fetchPredicate) : QVariant();
     if (key == QLatin1StringView("sortDescriptors"))
@@ -611,6 +647,11 @@ bool ArrayController::setValueForKey(const QString& key, const QVariant& value)
         else
             setFetchPredicate(*p);
         return true;
+    }
+    if (key == QLatin1StringView("filterQuery")) {
+        if (!isNilOrNull(value) && !isString(value))
+            return false;
+        return setFilterQuery(isString(value) ? value.toString() : QString());
     }
     if (key == QLatin1StringView("sortDescriptors")) {
         setSortDescriptors(SortDescriptor::listFromValue(value));
