@@ -18,6 +18,7 @@
 #include "platform/ipc/DesktopIntegration.h"
 #include "platform/ipc/SingleInstance.h"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QFileInfo>
 #include <QMenu>
@@ -143,6 +144,11 @@ int main(int argc, char** argv)
         return 0;
     }
     (void)platform::ipc::installDesktopFileIfMissing(stroven::MYApplicationDelegate::programPath());
+    // File managers picture journal files with the preview program beside us.
+    (void)platform::ipc::installMimePackageIfMissing();
+    (void)platform::ipc::installThumbnailerIfMissing(
+        QFileInfo(stroven::MYApplicationDelegate::programPath()).absolutePath() +
+        QStringLiteral("/tessivar-preview"));
 
     tessivar::StoreJournals documents(platform::DocumentController::sharedDocumentController());
     tessivar::AppDelegate delegate(platform::ipc::ApplicationService::shared(), &documents);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a lower layer includes a higher one: platform < Stroven < Tessivar; TessivarQL includes none.
+# Fails when a lower layer includes a higher one: platform < Stroven < Tessivar; TessivarQL includes
+# nothing of ours but the generator contract header.
 root="$1"
 status=0
 check() {
@@ -13,6 +14,11 @@ check() {
 check platform 'Stroven|Tessivar|TessivarQL'
 check Stroven 'Tessivar|TessivarQL'
 check Tessivar 'TessivarQL'
-check TessivarQL 'platform|Stroven|Tessivar'
+check TessivarQL 'Stroven|Tessivar'
+hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]platform/' "$root/TessivarQL" 2>/dev/null |
+  grep -vE '[<"]platform/preview/PreviewGeneratorABI\.h[>"]')
+if [ -n "$hits" ]; then
+  echo "layer TessivarQL includes more of platform than the generator contract:"; echo "$hits"; status=1
+fi
 [ $status -eq 0 ] && echo "layering: ok"
 exit $status

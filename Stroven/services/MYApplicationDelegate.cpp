@@ -4,9 +4,11 @@
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/NSString_ext_expand.h"
 #include "Stroven/foundation/mymacros.h"
+#include "platform/preview/PreviewPanel.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dialogs/DialogEngine.h"
+#include "platform/events/MenuValidation.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/format/Format.h"
 #include "platform/ipc/ApplicationService.h"
@@ -146,6 +148,8 @@ MYApplicationDelegate::MYApplicationDelegate(platform::ipc::ApplicationService& 
 {
     registerDefaults();
     g_delegate = this;
+    // Menus ask the focused view which of their items apply.
+    platform::MenuValidation::install();
     // The get-URL requests, the files and the Services entry all arrive through the service.
     m_service->setHandler(m_requests.get());
     set_appctx_store(&m_applicationContext);
@@ -466,8 +470,9 @@ void MYApplicationDelegate::saveSharedDataStore()
 
 QWidget* MYApplicationDelegate::sharedPreviewPanel(bool create)
 {
-    Q_UNUSED(create);
-    return nullptr;
+    if (!create && !platform::preview::PreviewPanel::exists())
+        return nullptr;
+    return platform::preview::PreviewPanel::shared();
 }
 
 platform::ipc::FrontWindowAccess MYApplicationDelegate::frontWindowAccess() const

@@ -83,18 +83,41 @@ bool ArrayControllerItemModel::setData(const QModelIndex& index, const QVariant&
 
 QVariant ArrayControllerItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= m_columns.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return m_columns.at(section).title;
+    const Column& c = m_columns.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.title;
+    case Qt::ToolTipRole:
+        return c.toolTip.isEmpty() ? QVariant() : QVariant(c.toolTip);
+    case SortDescriptorPrototypeRole:
+        if (c.sortDescriptorPrototype.isValid())
+            return QVariant::fromValue(c.sortDescriptorPrototype);
+        return c.keyPath.isEmpty() ? QVariant() : QVariant::fromValue(SortDescriptor(c.keyPath, true));
+    default:
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
 }
 
 Qt::ItemFlags ArrayControllerItemModel::flags(const QModelIndex& index) const
 {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    Qt::ItemFlags f = QAbstractTableModel::flags(index) | Qt::ItemIsDropEnabled;
+    if (index.isValid())
+        f |= Qt::ItemIsDragEnabled;
     if (index.isValid() && m_columns.at(index.column()).editable)
         f |= Qt::ItemIsEditable;
     return f;
+}
+
+Qt::DropActions ArrayControllerItemModel::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
+}
+
+Qt::DropActions ArrayControllerItemModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::LinkAction | Qt::MoveAction;
 }
 
 void ArrayControllerItemModel::sort(int column, Qt::SortOrder order)

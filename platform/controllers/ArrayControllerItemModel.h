@@ -4,6 +4,8 @@
 // controller's sort descriptors; bindSelectionModel keeps a view's selection and the controller's in
 // step both ways.
 
+#include "platform/store/SortDescriptor.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
@@ -26,9 +28,15 @@ public:
         bool editable = false;
         // Applied to the value for display and in reverse on edit, when set.
         QString valueTransformerName;
+        // The header's tool tip.
+        QString toolTip;
+        // The order a click on the column stands for; the key path ascending when not given.
+        SortDescriptor sortDescriptorPrototype;
     };
     // The arranged object itself, under this role.
     static constexpr int ObjectRole = Qt::UserRole + 1;
+    // A column's sort-descriptor prototype, as header data.
+    static constexpr int SortDescriptorPrototypeRole = Qt::UserRole + 2;
 
     explicit ArrayControllerItemModel(ArrayController* controller, QObject* parent = nullptr);
 
@@ -43,7 +51,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Rows and the root take part in drags; what a drop does is the view's business.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:

@@ -30,8 +30,9 @@ public:
     {
         QFileDialog dialog(nullptr, request.title);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles
-                                                           : QFileDialog::ExistingFile);
+        dialog.setFileMode(request.canChooseDirectories       ? QFileDialog::Directory
+                           : request.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                             : QFileDialog::ExistingFile);
         dialog.setDirectory(request.directory.isEmpty() ? QDir::homePath() : request.directory);
         dialog.setNameFilters(nameFilters(request.allowedExtensions));
         if (dialog.exec() != QDialog::Accepted)

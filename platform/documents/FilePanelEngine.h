@@ -24,6 +24,8 @@ struct OpenPanelRequest
     QString directory;
     QStringList allowedExtensions; // any file when empty
     bool allowsMultipleSelection = false;
+    // The widget panel then chooses folders (files stay visible in it).
+    bool canChooseDirectories = false;
 };
 
 class FilePanelEngine

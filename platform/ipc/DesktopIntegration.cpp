@@ -63,12 +63,33 @@ bool writeText(const QString& path, const QString& text, QString* error)
     return platform::writeFileAtomically(path, text.toUtf8(), error);
 }
 
-// The Exec lines of our own template begin with a bare program name; it is replaced, the arguments
-// after it stay.
+const QString kThumbnailerName = QStringLiteral("com.pelvaro.Tessivar.thumbnailer");
+const QString kMimePackageName = QStringLiteral("com.pelvaro.Tessivar.xml");
+
+// Runs a cache updater of the desktop on the folder, when it is installed.
+void runUpdater(const QString& name, const QString& folder)
+{
+    const QString updater = QStandardPaths::findExecutable(name);
+    if (updater.isEmpty())
+        return;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(updater, {QDir::cleanPath(folder)});
+    if (!process.waitForFinished(10000))
+        process.kill();
+}
+
+// The Exec lines of our own templates begin with a bare program name; it is replaced, the arguments
+// after it stay. A TryExec line names the program alone.
 QString withProgram(const QString& fileText, const QString& program)
 {
     QStringList lines = fileText.split(u'\n');
     for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("TryExec="))) {
+            line = QString(QStringLiteral("TryExec=") + escapeStringValue(program));
+            continue;
+        }
         if (!line.startsWith(QLatin1String("Exec=")))
             continue;
         const QString value = line.mid(5).trimmed();
@@ -147,15 +168,59 @@ bool installDesktopFileIfMissing(const QString& program, QString* error)
     if (!writeText(target, withProgram(text, program), error))
         return false;
     // Launchers find the handler of a URL scheme through the folder's cache.
-    const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (!updater.isEmpty()) {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(updater, {QFileInfo(target).absolutePath()});
-        if (!process.waitForFinished(10000))
-            process.kill();
+    runUpdater(QStringLiteral("update-desktop-database"), QFileInfo(target).absolutePath());
+    qCInfo(lcIpc) << "installed" << target;
+    return true;
+}
+
+QString userThumbnailerPath()
+{
+    return QString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/thumbnailers/") + kThumbnailerName);
+}
+
+bool installThumbnailerIfMissing(const QString& previewProgram, QString* error)
+{
+    const QString target = userThumbnailerPath();
+    if (QFileInfo::exists(target))
+        return true;
+    const QString source =
+        Bundle::main().resourcePath() + QStringLiteral("/thumbnailers/") + kThumbnailerName;
+    const QString text = readText(source);
+    if (text.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(source);
+        return false;
     }
+    if (!writeText(target, withProgram(text, previewProgram), error))
+        return false;
+    qCInfo(lcIpc) << "installed" << target;
+    return true;
+}
+
+QString userMimePackagePath()
+{
+    return QString(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/mime/packages/") + kMimePackageName);
+}
+
+bool installMimePackageIfMissing(QString* error)
+{
+    const QString target = userMimePackagePath();
+    if (QFileInfo::exists(target))
+        return true;
+    const QString source = Bundle::main().resourcePath() + QStringLiteral("/mime/tessivar.xml");
+    const QString text = readText(source);
+    if (text.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(source);
+        return false;
+    }
+    if (!writeText(target, text, error))
+        return false;
+    // File managers read the compiled database, not the packages.
+    runUpdater(QStringLiteral("update-mime-database"),
+               QFileInfo(target).absolutePath() + QStringLiteral("/.."));
     qCInfo(lcIpc) << "installed" << target;
     return true;
 }

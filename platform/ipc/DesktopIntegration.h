@@ -21,6 +21,17 @@ QString userDesktopFilePath();
 // True when the file is there afterwards.
 [[nodiscard]] bool installDesktopFileIfMissing(const QString& program, QString* error = nullptr);
 
+// $XDG_DATA_HOME/thumbnailers/com.pelvaro.Tessivar.thumbnailer
+QString userThumbnailerPath();
+// Writes the bundle's thumbnailer entry (thumbnailers/ in the resources), which file managers run to
+// picture journal files, when no file is there yet; TryExec and Exec name `previewProgram`.
+[[nodiscard]] bool installThumbnailerIfMissing(const QString& previewProgram, QString* error = nullptr);
+// $XDG_DATA_HOME/mime/packages/com.pelvaro.Tessivar.xml
+QString userMimePackagePath();
+// Writes our MIME types there when missing and updates the user's MIME database (when
+// update-mime-database is installed), so file managers know journal files.
+[[nodiscard]] bool installMimePackageIfMissing(QString* error = nullptr);
+
 // $XDG_CONFIG_HOME/autostart/com.pelvaro.Tessivar.desktop
 QString autostartFilePath();
 // Whether the autostart entry starts exactly this program (and is not hidden).

@@ -10,8 +10,9 @@
 
 #include "support/LogCapture.h"
 
-// Qt's own allocations that live until exit are not ours to report.
-extern "C" const char* __asan_default_options()
+// Qt's own allocations that live until exit are not ours to report. Weak: a test program whose
+// libraries need other options (the web engine's allocator) defines its own.
+extern "C" __attribute__((weak)) const char* __asan_default_options()
 {
     return "detect_leaks=0";
 }
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+    // Web views need contexts shared from the start; the rest of the program does not mind.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivar"));
     tessivar::test::LogCapture::install();

@@ -1,0 +1,21 @@
+#pragma once
+// Target and action of a menu item: triggering the item calls target->action(item) by name. Items
+// carry them, with their tag and indentation level, as properties, so copies can take them over.
+
+#include <QByteArray>
+#include <QObject>
+
+class QAction;
+class QMenu;
+
+namespace stroven::detail {
+
+void setTargetAction(QAction* item, QObject* target, const QByteArray& action);
+QObject* targetOf(const QAction* item);
+QByteArray actionOf(const QAction* item);
+// Target, action, tag and indentation level.
+void copyItemSettings(const QAction* from, QAction* to);
+// The menu among the item's associated objects; null when it is in none.
+QMenu* menuOf(const QAction* item);
+
+} // namespace stroven::detail
