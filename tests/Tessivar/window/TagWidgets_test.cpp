@@ -241,7 +241,7 @@ TEST(SingleTokenCell, TagRowWithoutColourUsesHighlightAndGroupHairlineNeedsRoom)
             QPainter painter(&image);
             cell.drawWithFrame(painter, QRectF(0, 0, c.width, 20), heading, palette);
         }
-        EXPECT_EQ(image.pixelColor(1, 7) == palette.color(QPalette::Mid), c.line)
+        EXPECT_EQ(image.pixel(1, 7) == palette.color(QPalette::Mid).rgb(), c.line)
             << c.width;
         EXPECT_EQ(image.pixelColor(1, 9), QColor(Qt::white));
     }
