@@ -33,7 +33,7 @@ public:
     ~InspectorController() override;
 
     // The panel (a tool window), made on first use.
-    QWidget* window();
+    Q_INVOKABLE QWidget* window();
     platform::ArrayController* selectedObjects() const { return m_selectedObjects; }
     platform::ArrayController* relatedObjects() const { return m_relatedObjects; }
     QDateTimeEdit* recordFromDate() const { return m_fromDate; }
