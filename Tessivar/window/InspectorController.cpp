@@ -7,6 +7,7 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalEntry.h"
 #include "Tessivar/journal/RecordingRules.h"
+#include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/window/TagWidgets.h"
 #include "Tessivar/window/WindowLog_p.h"
@@ -340,6 +341,11 @@ void InspectorController::buildWindow()
     m_relatedList = new JournalTableView(m_window);
     m_relatedList->bindContent(m_relatedObjects, {{tr("Related"), QStringLiteral("representedObject.niceTitle")},
                                                   {tr("Score"), QStringLiteral("score")}});
+    auto* relatedDrags = new RelatedDragController(this);
+    relatedDrags->selectedEntries = m_selectedObjects;
+    relatedDrags->inspectorController = this;
+    m_relatedList->setDataSource(relatedDrags);
+    m_relatedList->awakeFromNib();
     layout->addWidget(m_relatedList, 1);
     auto* remove = new QPushButton(tr("Remove Relation"), m_window);
     layout->addWidget(remove);

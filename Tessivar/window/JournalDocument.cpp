@@ -11,6 +11,7 @@
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentHost.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/window/TagWidgets.h"
 #include "Tessivar/window/WindowFilter.h"
@@ -217,7 +218,15 @@ QWidget* JournalDocument::makeWindow()
     m_tagList->bindContent(m_tags, {{tr("Tags"), QStringLiteral("tag_name")}});
     m_tagList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tags->setTreeOutlineView(m_tagList);
+    auto* tagDrags = new TagDragController(this);
+    tagDrags->allEntries = m_entries;
+    tagDrags->tagItems = m_tags;
+    m_tagList->setDataSource(tagDrags);
+    m_tagList->setLocalDragAndDrop(true);
     auto* tagCell = new SingleTokenCell(m_tagList);
+    tagCell->willDisplayCell = [tagDrags](SingleTokenCell& cell, const QModelIndex& index) {
+        tagDrags->willDisplayCell(cell, index.data(platform::ArrayControllerItemModel::ObjectRole));
+    };
     m_tagList->setItemDelegateForColumn(0, tagCell);
     m_tabs = new stroven::MYTabView(m_split);
     m_tabs->setAutosaveName(QStringLiteral("JournalTabs@docid"));
@@ -230,6 +239,11 @@ QWidget* JournalDocument::makeWindow()
                                      {tr("End"), QStringLiteral("end_date")},
                                      {tr("Busy"), QStringLiteral("stare_count")},
                                      {tr("Tags"), QStringLiteral("tags")}});
+    auto* entryDrags = new JournalDragController(this);
+    entryDrags->allEntries = m_entries;
+    entryDrags->setDialogParent(window);
+    m_table->setDataSource(entryDrags);
+    m_table->setLocalDragAndDrop(true);
     m_tabs->addTab(m_table, tr("List"));
     // The visualisations come with their own windows' controllers; until then their tabs say so.
     for (const QString& title : {tr("Thumbnails"), tr("Report"), tr("Timeline"), tr("Calendar"), tr("Map")}) {
@@ -352,8 +366,9 @@ void JournalDocument::windowDidLoad()
         store->setAllJournalEntries(m_entries);
         store->setConfig(m_config);
     }
-    m_table->setDataSource(nullptr);
     m_table->awakeFromNib();
+    m_tagList->awakeFromNib();
+    m_tagList->viewport()->setAcceptDrops(true);
     m_tabs->awakeFromNib();
     loadViewConfig();
     setMaxStareCount(100);

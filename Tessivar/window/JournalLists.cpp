@@ -1,7 +1,9 @@
 #include "Tessivar/window/JournalLists.h"
 
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
+#include "Stroven/foundation/NSPasteboard_ext.h"
 #include "Stroven/interface/MYDragController.h"
+#include "Tessivar/window/JournalDragControllers.h"
 #include "platform/store/ManagedObject.h"
 
 #include <QCheckBox>
@@ -12,6 +14,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolTip>
+#include <QDropEvent>
+#include <QHelpEvent>
 
 namespace tessivar {
 
@@ -76,6 +81,8 @@ void JournalTableView::changeRowHeight(QObject* sender)
 void JournalTableView::awakeFromNib()
 {
     stroven::MYTableView::awakeFromNib();
+    // Drops arrive at the viewport.
+    viewport()->setAcceptDrops(acceptDrops());
     m_grid = rowHeight() > 20;
 }
 
@@ -88,6 +95,58 @@ void JournalTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(QPen(palette().color(QPalette::Mid), 0));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
+}
+
+QVariant JournalTableView::toolTipAt(const QModelIndex& index) const
+{
+    return JournalDragController::toolTipForCell(index.data(Qt::DisplayRole));
+}
+
+bool JournalTableView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QVariant tip = toolTipAt(indexAt(help->pos()));
+        if (tip.isValid() && !tip.toString().isEmpty())
+            QToolTip::showText(help->globalPos(), tip.toString(), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return stroven::MYTableView::viewportEvent(event);
+}
+
+void JournalTableView::startDrag(Qt::DropActions supportedActions)
+{
+    stroven::MYTableView::startDrag(supportedActions);
+    // A drag that ended without a drop leaves no entries behind for a later foreign drop.
+    stroven::detail::internalDragAndDropObject().remove(kItemListType);
+}
+
+namespace {
+// A drop from another program is a copy or a link: a file manager told "moved" deletes its original.
+void neverMoveFromOutside(QDropEvent* event)
+{
+    if (event->source() || event->dropAction() != Qt::MoveAction || !event->isAccepted())
+        return;
+    event->setDropAction(event->possibleActions() & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+}
+} // namespace
+
+void JournalTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    stroven::MYTableView::dragMoveEvent(event);
+    neverMoveFromOutside(event);
+}
+
+void JournalTableView::dropEvent(QDropEvent* event)
+{
+    if (!event->source() && !(event->possibleActions() & (Qt::CopyAction | Qt::LinkAction))) {
+        event->ignore();
+        return;
+    }
+    stroven::MYTableView::dropEvent(event);
+    neverMoveFromOutside(event);
 }
 
 // --- the tag popover

@@ -31,8 +31,15 @@ public:
     Q_INVOKABLE void changeRowHeight(QObject* sender) override;
     void awakeFromNib() override;
 
+    // The cell's text for text cells, none for others.
+    QVariant toolTipAt(const QModelIndex& index) const;
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool viewportEvent(QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool m_manualMode = false;

@@ -53,6 +53,16 @@ TagItems::TagItems(QObject* parent) : platform::ArrayController(parent)
     setEntityName(QStringLiteral("TagItem"));
 }
 
+void TagItems::setTreeOutlineView(TreeOutlineView* view)
+{
+    m_treeOutlineView = view;
+}
+
+TreeOutlineView* TagItems::treeOutlineView() const
+{
+    return m_treeOutlineView;
+}
+
 void TagItems::addTagItem(QObject*)
 {
     m_kind = Tag;

@@ -34,8 +34,8 @@ public:
     enum Kind { None = 0, Tag = 1, Group = 2 };
     explicit TagItems(QObject* parent = nullptr);
 
-    void setTreeOutlineView(TreeOutlineView* view) { m_treeOutlineView = view; }
-    TreeOutlineView* treeOutlineView() const { return m_treeOutlineView; }
+    void setTreeOutlineView(TreeOutlineView* view);
+    TreeOutlineView* treeOutlineView() const;
     int nextKind() const { return m_kind; }
 
     Q_INVOKABLE void addTagItem(QObject* sender = nullptr);
