@@ -21,6 +21,13 @@
 #include "platform/store/ManagedObject.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -99,6 +106,98 @@ void JournalDocumentWindow::makeKeyAndActivate(QObject*)
     show();
     raise();
     activateWindow();
+}
+
+bool JournalDocumentWindow::compositorRunning()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(xcb_setup_roots_iterator(xcb_get_setup(c)).index);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, name.size(), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t a = atom->atom;
+    free(atom);
+    if (a == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
+    const bool running = owner && owner->owner != XCB_WINDOW_NONE;
+    free(owner);
+    return running;
+}
+
+void JournalDocumentWindow::setSkipTaskbarAndPager(bool on)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || !windowHandle())
+        return;
+    auto intern = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    const xcb_atom_t state = intern("_NET_WM_STATE");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // A mapped window's state changes by a request to the root window.
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(winId());
+    event.type = state;
+    event.data.data32[0] = on ? 1 : 0;
+    event.data.data32[1] = intern("_NET_WM_STATE_SKIP_TASKBAR");
+    event.data.data32[2] = intern("_NET_WM_STATE_SKIP_PAGER");
+    event.data.data32[3] = 1;
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+void JournalDocumentWindow::doMinimize(QObject*)
+{
+    if (m_isminimized == 1)
+        return;
+    if (!compositorRunning()) {
+        m_hiddenInsteadOfFaded = true;
+        m_isminimized = 1;
+        hide();
+    } else {
+        auto* fade = new QPropertyAnimation(this, "windowOpacity", this);
+        fade->setDuration(300);
+        fade->setEndValue(0.0);
+        connect(fade, &QPropertyAnimation::finished, this, [this] {
+            if (QWidget* focused = focusWidget())
+                focused->clearFocus();
+            setSkipTaskbarAndPager(true);
+            // On the window handle: changing the widget's flags would hide the shown window.
+            if (windowHandle())
+                windowHandle()->setFlag(Qt::WindowTransparentForInput, true);
+            m_isminimized = 1;
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    if (AppDelegate* delegate = AppDelegate::shared())
+        delegate->hideJournalInspector(this);
+}
+
+void JournalDocumentWindow::doUnMinimize(QObject*)
+{
+    if (m_isminimized != 1)
+        return;
+    if (m_hiddenInsteadOfFaded) {
+        m_hiddenInsteadOfFaded = false;
+        show();
+    } else {
+        setSkipTaskbarAndPager(false);
+        if (windowHandle())
+            windowHandle()->setFlag(Qt::WindowTransparentForInput, false);
+        setWindowOpacity(1.0);
+    }
+    m_isminimized = 0;
 }
 
 // --- the controller

@@ -46,9 +46,17 @@ public:
     // Hides on deactivation exactly when "hide_on_deactivate" is on.
     Q_INVOKABLE void reconfig(QObject* sender = nullptr);
     Q_INVOKABLE void makeKeyAndActivate(QObject* sender = nullptr);
+    // Fades out in 0.3 s, then takes no focus or clicks and leaves the taskbar and pager; without a
+    // compositor (where opacity does nothing) the window is hidden instead. The inspector hides too.
+    Q_INVOKABLE void doMinimize(QObject* sender = nullptr);
+    Q_INVOKABLE void doUnMinimize(QObject* sender = nullptr);
+    static bool compositorRunning();
 
 private:
+    void setSkipTaskbarAndPager(bool on);
+
     qint64 m_isminimized = 0;
+    bool m_hiddenInsteadOfFaded = false;
 };
 
 class JournalDocument : public platform::WindowController
@@ -56,6 +64,8 @@ class JournalDocument : public platform::WindowController
     Q_OBJECT
     Q_PROPERTY(qint64 viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged)
     Q_PROPERTY(qint64 maxStareCount READ maxStareCount NOTIFY maxStareCountChanged)
+    Q_PROPERTY(QUrl viewConfigURL READ viewConfigURL WRITE setViewConfigURL)
+    Q_PROPERTY(QString viewID READ viewID WRITE setViewID)
 public:
     explicit JournalDocument(QObject* parent = nullptr);
     ~JournalDocument() override;

@@ -350,3 +350,38 @@ TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JournalDocumentWindow, FadeWithoutACompositorHidesAndComesBack)
+{
+    JournalDocumentWindow window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_FALSE(JournalDocumentWindow::compositorRunning()) << "the test display has no compositor";
+    window.doMinimize();
+    EXPECT_EQ(window.isminimized(), 1);
+    EXPECT_FALSE(window.isVisible()) << "a visible window that ignores clicks is worse";
+    window.doMinimize();
+    EXPECT_EQ(window.isminimized(), 1);
+    window.doUnMinimize();
+    EXPECT_EQ(window.isminimized(), 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+}
+
+TEST(JournalDocumentWindow, HidesOnDeactivationByTheSetting)
+{
+    for (bool on : {true, false}) {
+        platform::UserDefaults::standard().setBoolForKey(on, QStringLiteral("hide_on_deactivate"));
+        JournalDocumentWindow window;
+        EXPECT_EQ(window.hidesOnDeactivate(), on);
+        platform::UserDefaults::standard().setBoolForKey(!on, QStringLiteral("hide_on_deactivate"));
+        window.reconfig();
+        EXPECT_EQ(window.hidesOnDeactivate(), !on);
+    }
+    platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("hide_on_deactivate"));
+}
+
+} // namespace
