@@ -1,4 +1,5 @@
 #include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/window/JournalDocument.h"
 
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/MYGlobalContext.h"
@@ -333,6 +334,9 @@ bool AppDelegate::openDocumentWithContentsOfURLDisplay(const QUrl& url, bool dis
 
 bool AppDelegate::applicationOpenFile(const QString& path)
 {
+    // A saved view: its journal, and a window for the view.
+    if (QFileInfo(path).suffix().compare(QLatin1String("tessiview"), Qt::CaseInsensitive) == 0)
+        return openViewFile(path);
     if (QFileInfo(path).suffix().compare(QLatin1String("tessivar"), Qt::CaseInsensitive) != 0)
         return false;
     QString error;

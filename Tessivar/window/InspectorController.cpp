@@ -1,5 +1,7 @@
 #include "Tessivar/window/InspectorController.h"
 
+#include "Tessivar/window/WindowObjects_p.h"
+
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/myfileinfo.h"
 #include "Stroven/services/MYDataStore.h"
@@ -26,19 +28,14 @@
 
 namespace tessivar {
 
+using window::managed;
+using window::wrap;
+
 namespace ext = stroven::MyManagedObjectContext_ext;
 
 namespace {
 
-platform::ManagedObject* managed(const QVariant& v)
-{
-    return qobject_cast<platform::ManagedObject*>(v.value<QObject*>());
-}
 
-QVariant wrap(QObject* o)
-{
-    return QVariant::fromValue<QObject*>(o);
-}
 
 bool askBool(QObject* target, const char* method, const QString& recid)
 {

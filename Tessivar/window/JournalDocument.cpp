@@ -1,5 +1,7 @@
 #include "Tessivar/window/JournalDocument.h"
 
+#include "Tessivar/window/WindowObjects_p.h"
+
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
@@ -44,6 +46,9 @@
 
 namespace tessivar {
 
+using window::managed;
+using window::wrap;
+
 namespace ext = stroven::MyManagedObjectContext_ext;
 
 namespace {
@@ -63,10 +68,6 @@ QPointer<QObject>& inspectorOverride()
     return inspector;
 }
 
-QVariant wrap(QObject* o)
-{
-    return QVariant::fromValue<QObject*>(o);
-}
 
 // A settings file from elsewhere: only a dictionary counts, and our own keys only with their types.
 QVariantMap readSettings(const QString& path)

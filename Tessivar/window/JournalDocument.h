@@ -5,6 +5,7 @@
 
 #include "platform/controllers/ArrayController.h"
 #include "platform/controllers/ObjectController.h"
+#include "platform/documents/Document.h"
 #include "platform/documents/WindowController.h"
 
 #include "Stroven/interface/MYWindow.h"

@@ -1,5 +1,7 @@
 #include "Tessivar/window/JournalDragControllers.h"
 
+#include "Tessivar/window/WindowObjects_p.h"
+
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/MYURLLink.h"
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
@@ -22,6 +24,9 @@
 
 namespace tessivar {
 
+using window::managed;
+using window::wrap;
+
 namespace pb = stroven::NSPasteboard_ext;
 namespace ext = stroven::MyManagedObjectContext_ext;
 using platform::PasteboardType::Filenames;
@@ -30,10 +35,6 @@ using platform::PasteboardType::URL;
 
 namespace {
 
-platform::ManagedObject* managed(const QVariant& v)
-{
-    return qobject_cast<platform::ManagedObject*>(v.value<QObject*>());
-}
 
 std::optional<stroven::MYURLLink> linkOf(const QVariant& v)
 {

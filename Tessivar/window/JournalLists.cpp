@@ -1,5 +1,7 @@
 #include "Tessivar/window/JournalLists.h"
 
+#include "Tessivar/window/WindowObjects_p.h"
+
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/NSPasteboard_ext.h"
 #include "Stroven/interface/MYDragController.h"
@@ -20,12 +22,9 @@
 
 namespace tessivar {
 
-namespace {
-platform::ManagedObject* managed(const QVariant& v)
-{
-    return qobject_cast<platform::ManagedObject*>(v.value<QObject*>());
-}
-} // namespace
+using window::managed;
+using window::wrap;
+
 
 // --- JournalTableView
 

@@ -1,5 +1,7 @@
 #include "Tessivar/window/TagWidgets.h"
 
+#include "Tessivar/window/WindowObjects_p.h"
+
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/interface/MYDragController.h"
 #include "Stroven/interface/object_tag.h"
@@ -19,12 +21,11 @@
 
 namespace tessivar {
 
+using window::managed;
+using window::wrap;
+
 namespace {
 
-platform::ManagedObject* managed(const QVariant& v)
-{
-    return qobject_cast<platform::ManagedObject*>(v.value<QObject*>());
-}
 
 std::function<platform::ObjectContext*()>& contextSource()
 {
