@@ -2,6 +2,7 @@
 #include "Tessivar/journal/StatusImages.h"
 
 #include "Stroven/services/MYPluginInstaller.h"
+#include "Tessivar/window/JournalDocument.h"
 
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/MYGlobalContext.h"
