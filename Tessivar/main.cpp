@@ -1,5 +1,6 @@
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/AppExecutor.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalRecorderHost.h"
 #include "Tessivar/journal/JournalRecovery.h"
@@ -204,6 +205,10 @@ int main(int argc, char** argv)
     stroven::MYSystemEventsTracker tracker;
     tracker.setDelegate(&recorder);
     delegate.recordController = &recorder;
+    tessivar::AppExecutor executor;
+    executor.pluginController = &plugins;
+    executor.documents = &documents;
+    delegate.appExecutor = &executor;
     tessivar::Top10PanelStandIn top10([&documents]() -> platform::ObjectContext* {
         tessivar::JournalDocumentStore* journal = documents.currentJournal();
         return journal ? journal->managedObjectContext() : nullptr;

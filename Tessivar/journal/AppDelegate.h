@@ -103,6 +103,8 @@ public:
     // Outlets.
     QPointer<QObject> recordController;
     QPointer<QObject> top10PanelController;
+    // Reopens recorded items (AppExecutor).
+    QPointer<QObject> appExecutor;
     QPointer<QObject> inspectorController;
     QPointer<QObject> journalCreator;
     QPointer<QObject> entryCreator;
