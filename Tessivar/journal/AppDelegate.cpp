@@ -9,10 +9,14 @@
 #include "Stroven/foundation/mymacros_cocoa.h"
 #include "Stroven/foundation/myfiles.h"
 #include "Stroven/services/MYDataStore.h"
+#include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/PasteboardEntries.h"
+#include "Tessivar/journal/ScriptingCommands.h"
 #include "Tessivar/journal/UpdateChecker.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dialogs/DialogEngine.h"
+#include "platform/documents/DocumentController.h"
+#include "platform/ipc/ApplicationService.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/events/TerminationRequests.h"
 #include "platform/pasteboard/Pasteboard.h"
@@ -92,6 +96,11 @@ AppDelegate::AppDelegate(platform::ipc::ApplicationService& service, JournalDocu
     pluginInstaller->setPluginExtension(QStringLiteral("tessiplugin"));
     pluginInstaller->awakeFromNib();
     m_statusImageName = QStringLiteral("non-recording");
+    QFile scripting(stroven::f(QStringLiteral("${APP_RESOURCES}/dbus/com.pelvaro.Tessivar.Scripting.xml")));
+    if (scripting.open(QIODevice::ReadOnly))
+        service.setScriptingInterface(QString::fromUtf8(scripting.readAll()));
+    else
+        qCWarning(lcAppDelegate).noquote() << "no scripting interface:" << scripting.fileName();
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -351,6 +360,16 @@ bool AppDelegate::applicationOpenFile(const QString& path)
         return false;
     }
     return true;
+}
+
+platform::ipc::ScriptReply AppDelegate::handleScriptRequest(const platform::ipc::ApplicationRequest& request)
+{
+    platform::DocumentController& controller = platform::DocumentController::sharedDocumentController();
+    if (request.kind == platform::ipc::ApplicationRequest::Kind::ScriptCreate)
+        return MYCreateCommand(controller).performDefaultImplementation(request.text);
+    JournalHandle* current = currentJournal();
+    auto* store = current ? qobject_cast<JournalDocumentStore*>(current->journalObject()) : nullptr;
+    return {JournalCommand(controller, store).performDefaultImplementation(request.text)};
 }
 
 bool AppDelegate::applicationShouldTerminate()
