@@ -1,5 +1,6 @@
 #include "Tessivar/journal/OtherJournalProxy.h"
 
+#include "Stroven/interface/NSWindow_ext.h"
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "platform/documents/DocumentController.h"
@@ -189,9 +190,7 @@ void OtherJournalProxy::showJournal(QObject* sender)
         return;
     if (window->isMinimized())
         window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    stroven::NSWindow_ext::makeKeyAndActivate(window, nullptr);
 }
 
 } // namespace tessivar

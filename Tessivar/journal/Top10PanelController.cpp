@@ -2,6 +2,7 @@
 
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/ValueArchive.h"
+#include "Stroven/interface/NSWindow_ext.h"
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "platform/defaults/UserDefaults.h"
@@ -19,7 +20,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -253,9 +253,7 @@ void Top10PanelController::keyAndFront()
 {
     if (!m_panel)
         build();
-    m_panel->show();
-    m_panel->raise();
-    m_panel->activateWindow();
+    stroven::NSWindow_ext::makeKeyAndActivate(m_panel, nullptr);
 }
 
 void Top10PanelController::showTop10Panel()
@@ -304,41 +302,26 @@ void Top10PanelController::revealJournalDocument(QObject*)
         return;
     if (window->isMinimized())
         window->showNormal();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    stroven::NSWindow_ext::makeKeyAndActivate(window, nullptr);
 }
 
 void Top10PanelController::pinToDesktop(QObject*)
 {
-    if (!m_panel)
-        return;
-    m_panel->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    m_panel->setWindowFlag(Qt::WindowStaysOnBottomHint, true);
-    m_panel->show();
+    if (m_panel)
+        stroven::NSWindow_ext::setBottomMost(m_panel, 1);
 }
 
 void Top10PanelController::floatAbove(QObject*)
 {
-    if (!m_panel)
-        return;
-    m_panel->setWindowFlag(Qt::WindowStaysOnBottomHint, false);
-    m_panel->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_panel->show();
+    if (m_panel)
+        stroven::NSWindow_ext::setTopMost(m_panel, 1);
 }
 
 void Top10PanelController::normalWindow(QObject*)
 {
-    if (!m_panel)
-        return;
-    // On the handle, so the panel is not hidden and shown again.
-    if (QWindow* handle = m_panel->windowHandle()) {
-        handle->setFlag(Qt::WindowStaysOnTopHint, false);
-        handle->setFlag(Qt::WindowStaysOnBottomHint, false);
-    } else {
-        m_panel->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        m_panel->setWindowFlag(Qt::WindowStaysOnBottomHint, false);
-    }
+    // Either level set off gives a normal window, without hiding it.
+    if (m_panel)
+        stroven::NSWindow_ext::setTopMost(m_panel, 0);
 }
 
 void Top10PanelController::cancelOperation(QObject*)
