@@ -6,6 +6,7 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/StoreJournals.h"
+#include "Tessivar/journal/Top10PanelController.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/ipc/ApplicationService.h"
 
@@ -146,6 +147,22 @@ TEST_F(OtherJournalProxyTest, ShowWindowBringsTheJournalsWindowForward)
     proxy.menuWillOpen();
     command(shown->fileURL(), "Show Window")->trigger();
     EXPECT_TRUE(shown->parentWindow()->isVisible());
+}
+
+// The Top-10 panel's reveal command brings the current journal's window back, from minimised too.
+TEST_F(OtherJournalProxyTest, ThePanelRevealsTheCurrentJournalsWindow)
+{
+    QString why;
+    const QString path = createJournalAt(folder.filePath(S("Current")), &why);
+    auto* store = qobject_cast<JournalDocumentStore*>(
+        controller().openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(path), true));
+    ASSERT_TRUE(store && store->parentWindow());
+    delegate.setCurrentJournal(documents.handleFor(store));
+    store->parentWindow()->showMinimized();
+    Top10PanelController panel;
+    panel.revealJournalDocument();
+    EXPECT_TRUE(store->parentWindow()->isVisible());
+    EXPECT_FALSE(store->parentWindow()->isMinimized());
 }
 
 } // namespace
