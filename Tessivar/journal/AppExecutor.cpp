@@ -8,11 +8,11 @@
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocuments.h"
 #include "platform/events/MethodInvoker.h"
+#include "platform/values/Values.h"
 #include "platform/workspace/Workspace.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcAppExecutor, "tessivar.appexecutor", QtInfoMsg)
@@ -35,25 +35,7 @@ QString pathExtension(const QString& text)
 // workflow's FILE_LIST) have none, so they count as 0.
 bool answerOpened(const QVariant& answer)
 {
-    switch (answer.typeId()) {
-    case QMetaType::Bool:
-        return answer.toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return answer.toLongLong() != 0;
-    case QMetaType::QString: {
-        // As a text's integer value: the leading digits after blanks and a sign.
-        static const QRegularExpression leading(QStringLiteral("^\\s*[+-]?([0-9]+)"));
-        const QRegularExpressionMatch match = leading.match(answer.toString());
-        return match.hasMatch() && match.captured(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
-    }
-    default:
-        return false;
-    }
+    return (platform::isNumber(answer) || platform::isString(answer)) && platform::integerValue(answer) != 0;
 }
 
 } // namespace

@@ -183,14 +183,19 @@ void OtherJournalProxy::activateJournal(QObject* sender)
 
 void OtherJournalProxy::showJournal(QObject* sender)
 {
-    JournalHandle* journal = openJournal(journalURLOf(sender));
+    (void)showJournalWindow(openJournal(journalURLOf(sender)));
+}
+
+bool showJournalWindow(JournalHandle* journal)
+{
     auto* store = journal ? qobject_cast<JournalDocumentStore*>(journal->journalObject()) : nullptr;
     QWidget* window = store ? store->parentWindow() : nullptr;
     if (!window)
-        return;
+        return false;
     if (window->isMinimized())
         window->showNormal();
     stroven::NSWindow_ext::makeKeyAndActivate(window, nullptr);
+    return true;
 }
 
 } // namespace tessivar

@@ -21,6 +21,10 @@ namespace tessivar {
 class AppDelegate;
 class JournalHandle;
 
+// The journal's window made key with the application activated, brought back when minimised; false
+// when the journal has none.
+bool showJournalWindow(JournalHandle* journal);
+
 class OtherJournalProxy : public QObject
 {
     Q_OBJECT

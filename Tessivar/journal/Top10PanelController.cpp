@@ -4,7 +4,7 @@
 #include "Stroven/foundation/ValueArchive.h"
 #include "Stroven/interface/NSWindow_ext.h"
 #include "Tessivar/journal/AppDelegate.h"
-#include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/OtherJournalProxy.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/store/ManagedObject.h"
@@ -295,14 +295,7 @@ void Top10PanelController::setSelectedModeTab(qint64 index)
 void Top10PanelController::revealJournalDocument(QObject*)
 {
     AppDelegate* delegate = AppDelegate::shared();
-    JournalHandle* journal = delegate ? delegate->currentJournal() : nullptr;
-    auto* store = journal ? qobject_cast<JournalDocumentStore*>(journal->journalObject()) : nullptr;
-    QWidget* window = store ? store->parentWindow() : nullptr;
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    stroven::NSWindow_ext::makeKeyAndActivate(window, nullptr);
+    (void)showJournalWindow(delegate ? delegate->currentJournal() : nullptr);
 }
 
 void Top10PanelController::pinToDesktop(QObject*)
