@@ -4,7 +4,9 @@
 
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/ValueArchive.h"
+#include "Tessivar/journal/AppExecutor.h"
 #include "Tessivar/journal/Top10Transformers.h"
+#include "platform/workspace/FakeWorkspace.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
@@ -250,6 +252,25 @@ TEST_F(Top10PanelTest, ActivationModeDecidesWhetherOpeningHidesThePanel)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(panel.panel(), &escape);
     EXPECT_FALSE(panel.isTop10PanelVisible());
+}
+
+TEST_F(Top10PanelTest, AnActivatedRowOpensThroughTheOpenerWhichHidesAToggledPanel)
+{
+    platform::workspace::Workspace::setShared(std::make_unique<platform::workspace::FakeWorkspace>());
+    AppExecutor executor;
+    executor.delegate = &panel;
+    panel.appExecutor = &executor;
+    add("doc", "https://example.com/a", "firefox-esr", 1);
+    globalContext.setTo(S("top10_app_id"), S("firefox-esr"));
+    panel.toggleTop10Panel();
+    QTreeWidget* table = panel.top10TableView();
+    ASSERT_EQ(table->topLevelItemCount(), 1);
+    emit table->itemActivated(table->topLevelItem(0), 0);
+    auto& desktop = static_cast<platform::workspace::FakeWorkspace&>(platform::workspace::Workspace::shared());
+    ASSERT_EQ(desktop.openedWith.size(), 1);
+    EXPECT_EQ(desktop.openedWith[0].second, S("firefox-esr"));
+    EXPECT_FALSE(panel.isTop10PanelVisible());
+    platform::workspace::Workspace::setShared(nullptr);
 }
 
 TEST_F(Top10PanelTest, ModeTabsSwitchTogetherAndThePopoverEditsTheShownList)
