@@ -1,5 +1,6 @@
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/AppExecutor.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalRecorderHost.h"
 #include "Tessivar/journal/JournalRecovery.h"
@@ -11,8 +12,10 @@
 #include "Stroven/services/MYSystemEventsTracker.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
+#include "Tessivar/journal/OtherJournalProxy.h"
 #include "Tessivar/journal/StandInPanels.h"
 #include "Tessivar/journal/StoreJournals.h"
+#include "Tessivar/journal/Top10PanelController.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/events/TerminationRequests.h"
@@ -33,7 +36,7 @@
 namespace {
 
 // The status menu: its first item describes the status item, and its submenu is the item's menu.
-std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate)
+std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate, tessivar::OtherJournalProxy& otherJournals)
 {
     auto menu = std::make_unique<QMenu>();
     QAction* item = menu->addAction(QStringLiteral("Tessivar"));
@@ -42,7 +45,8 @@ std::unique_ptr<QMenu> makeStatusMenu(tessivar::AppDelegate& delegate)
                      [&delegate] { delegate.recordJournalNow(); });
     QObject::connect(submenu->addAction(QStringLiteral("New Note")), &QAction::triggered, &delegate,
                      [&delegate] { delegate.createNoteDocument(); });
-    submenu->addSeparator();
+    // The other open journals' submenus come here as the menu opens.
+    otherJournals.setMenuAnchor(submenu, submenu->addSeparator());
     QObject::connect(submenu->addAction(QStringLiteral("Top 10")), &QAction::triggered, &delegate,
                      [&delegate] { delegate.toggleTop10Panel(); });
     QObject::connect(submenu->addAction(QStringLiteral("Journals")), &QAction::triggered, &delegate,
@@ -215,10 +219,13 @@ int main(int argc, char** argv)
     stroven::MYSystemEventsTracker tracker;
     tracker.setDelegate(&recorder);
     delegate.recordController = &recorder;
-    tessivar::Top10PanelStandIn top10([&documents]() -> platform::ObjectContext* {
-        tessivar::JournalDocumentStore* journal = documents.currentJournal();
-        return journal ? journal->managedObjectContext() : nullptr;
-    });
+    tessivar::AppExecutor executor;
+    executor.pluginController = &plugins;
+    executor.documents = &documents;
+    delegate.appExecutor = &executor;
+    tessivar::Top10PanelController top10;
+    top10.appExecutor = &executor;
+    executor.delegate = &top10;
     delegate.top10PanelController = &top10;
     tessivar::MasterIndexStandIn masterIndex(
         [&documents] {
@@ -238,7 +245,8 @@ int main(int argc, char** argv)
     delegate.indexDocument = &masterIndex;
     tessivar::InspectorController inspector;
     delegate.inspectorController = &inspector;
-    const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate);
+    tessivar::OtherJournalProxy otherJournals(&delegate, platform::DocumentController::sharedDocumentController());
+    const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate, otherJournals);
     delegate.setStatusBarMenu(statusMenu.get());
     // With a status item the program lives on without windows; without one, closing the last quits.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());

@@ -132,11 +132,21 @@ public:
             qCWarning(lcServices).noquote() << error;
     }
 
+    platform::ipc::ScriptReply scriptRequest(const platform::ipc::ApplicationRequest& request) override
+    {
+        return m_d->handleScriptRequest(request);
+    }
+
 private:
     MYApplicationDelegate* m_d;
 };
 
 } // namespace detail
+
+platform::ipc::ScriptReply MYApplicationDelegate::handleScriptRequest(const platform::ipc::ApplicationRequest&)
+{
+    return {{}, false};
+}
 
 MYApplicationDelegate::MYApplicationDelegate(QObject* parent)
     : MYApplicationDelegate(platform::ipc::ApplicationService::shared(), parent)

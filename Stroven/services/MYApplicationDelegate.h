@@ -7,6 +7,7 @@
 // The program makes one instance before its event loop starts, calls applicationDidFinishLaunching()
 // when the loop starts, and quitting calls applicationWillTerminate(). Subclasses fill the hooks.
 
+#include "platform/ipc/ApplicationRequestHandler.h"
 #include "platform/ipc/FrontWindowAccess.h"
 
 #include <QList>
@@ -126,6 +127,8 @@ protected:
     virtual QWidget* sharedPreviewPanel(bool create);
     virtual platform::ipc::FrontWindowAccess frontWindowAccess() const;
     virtual void openURL(const QUrl& url);
+    // A script's command or create request; the base can do none.
+    virtual platform::ipc::ScriptReply handleScriptRequest(const platform::ipc::ApplicationRequest& request);
 
 private:
     friend class detail::DelegateRequests;

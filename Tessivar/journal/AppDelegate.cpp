@@ -12,10 +12,14 @@
 #include "Stroven/foundation/myfiles.h"
 #include "Stroven/services/MYDataStore.h"
 #include "Tessivar/journal/JournalNotifications.h"
+#include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/PasteboardEntries.h"
+#include "Tessivar/journal/ScriptingCommands.h"
 #include "Tessivar/journal/UpdateChecker.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dialogs/DialogEngine.h"
+#include "platform/documents/DocumentController.h"
+#include "platform/ipc/ApplicationService.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/events/TerminationRequests.h"
 #include "platform/pasteboard/Pasteboard.h"
@@ -72,6 +76,11 @@ AppDelegate::AppDelegate(platform::ipc::ApplicationService& service, JournalDocu
     pluginInstaller->awakeFromNib();
     m_statusImageName = QStringLiteral("non-recording");
     setRecordAddedClickHandler([this](const QString& recid) { notificationWasClicked(recid); });
+    QFile scripting(stroven::f(QStringLiteral("${APP_RESOURCES}/dbus/com.pelvaro.Tessivar.Scripting.xml")));
+    if (scripting.open(QIODevice::ReadOnly))
+        service.setScriptingInterface(QString::fromUtf8(scripting.readAll()));
+    else
+        qCWarning(lcAppDelegate).noquote() << "no scripting interface:" << scripting.fileName();
 }
 
 AppDelegate::~AppDelegate()
@@ -317,6 +326,16 @@ bool AppDelegate::openDocumentWithContentsOfURLDisplay(const QUrl& url, bool dis
         return false;
     }
     return m_documents->openDocument(url, display, error) != nullptr;
+}
+
+platform::ipc::ScriptReply AppDelegate::handleScriptRequest(const platform::ipc::ApplicationRequest& request)
+{
+    platform::DocumentController& controller = platform::DocumentController::sharedDocumentController();
+    if (request.kind == platform::ipc::ApplicationRequest::Kind::ScriptCreate)
+        return MYCreateCommand(controller).performDefaultImplementation(request.text);
+    JournalHandle* current = currentJournal();
+    auto* store = current ? qobject_cast<JournalDocumentStore*>(current->journalObject()) : nullptr;
+    return {JournalCommand(controller, store).performDefaultImplementation(request.text)};
 }
 
 bool AppDelegate::applicationShouldTerminate()

@@ -118,6 +118,8 @@ public:
     // Outlets.
     QPointer<QObject> recordController;
     QPointer<QObject> top10PanelController;
+    // Reopens recorded items (AppExecutor).
+    QPointer<QObject> appExecutor;
     QPointer<QObject> inspectorController;
     QPointer<QObject> journalCreator;
     QPointer<QObject> entryCreator;
@@ -147,6 +149,8 @@ protected:
     void quitRequested() override;
     // The Services entry: entries from the pasteboard in the current journal; nothing is reported.
     void handleFromServiceUserDataError(QClipboard* pasteboard, const QString& userData, QString* error) override;
+    // Scripts: the journal commands and making a note.
+    platform::ipc::ScriptReply handleScriptRequest(const platform::ipc::ApplicationRequest& request) override;
     // Makes the note's entry in the context; the entry helper of the journal core.
     virtual bool makeNoteEntry(platform::ObjectContext* context, const QUrl& noteFile);
     // The recorder's pasteboard road: entries from the clipboard in the context.

@@ -12,7 +12,8 @@ namespace {
 std::shared_ptr<const Model> makeModel()
 {
     auto model = std::make_shared<Model>(QStringLiteral("JournalDocument"), kJournalModelVersion);
-    // Indexed: the identities, and what the merge and the relation count look up by equality.
+    // Indexed: the identities, and what the merge, the relation count and the Top-10 list look up by
+    // equality.
     model->addEntity(QStringLiteral("JournalEntry"))
         .setObjectClass<JournalEntry>()
         .addAttribute(QStringLiteral("recid"), AttributeType::String, {}, Indexed)
@@ -23,7 +24,7 @@ std::shared_ptr<const Model> makeModel()
         .addAttribute(QStringLiteral("url_mdate"), AttributeType::Date)
         .addAttribute(QStringLiteral("url_modified"), AttributeType::Boolean, false)
         .addAttribute(QStringLiteral("app_name"), AttributeType::String)
-        .addAttribute(QStringLiteral("app_id"), AttributeType::String)
+        .addAttribute(QStringLiteral("app_id"), AttributeType::String, {}, Indexed)
         .addAttribute(QStringLiteral("win_name"), AttributeType::String)
         .addAttribute(QStringLiteral("tags"), AttributeType::String)
         .addAttribute(QStringLiteral("comments"), AttributeType::String)

@@ -132,9 +132,8 @@ Document* DocumentController::openDocumentWithContentsOfURLDisplay(const QUrl& u
     return document;
 }
 
-Document* DocumentController::openUntitledDocumentAndDisplay(bool display, QString* error)
+Document* DocumentController::makeUntitledDocumentOfType(const QString& type, QString* error)
 {
-    const QString type = defaultType();
     Document* document = makeDocumentForType(type);
     if (!document) {
         detail::failWith(error, QStringLiteral("no document type is registered"));
@@ -145,6 +144,14 @@ Document* DocumentController::openUntitledDocumentAndDisplay(bool display, QStri
         delete document;
         return nullptr;
     }
+    return document;
+}
+
+Document* DocumentController::openUntitledDocumentAndDisplay(bool display, QString* error)
+{
+    Document* document = makeUntitledDocumentOfType(defaultType(), error);
+    if (!document)
+        return nullptr;
     addDocument(document);
     if (display) {
         document->makeWindowControllers();

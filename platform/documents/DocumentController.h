@@ -48,6 +48,8 @@ public:
     // display the document's windows are made and shown. nullptr with *error when it cannot be read.
     Document* openDocumentWithContentsOfURLDisplay(const QUrl& url, bool display, QString* error = nullptr);
     Document* openUntitledDocumentAndDisplay(bool display, QString* error = nullptr);
+    // A new untitled document of the type, named and set up but not added; nullptr with *error.
+    Document* makeUntitledDocumentOfType(const QString& type, QString* error = nullptr);
     // The open panel, then every chosen file opened with display; false when nothing opened.
     bool openDocument(QString* error = nullptr);
 

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QLoggingCategory>
@@ -70,6 +71,7 @@ std::optional<CallError> requestsFromCall(const QDBusMessage& call, QList<Applic
     const QVariantList args = call.arguments();
     const bool ours = iface.isEmpty() || iface == kOurInterface;
     const bool app = iface.isEmpty() || iface == kAppInterface;
+    const bool scripting = iface.isEmpty() || iface == detail::kScriptingInterface;
     const CallError badArgs{QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
                             QStringLiteral("wrong arguments for %1").arg(member)};
     using Kind = ApplicationRequest::Kind;
@@ -92,6 +94,27 @@ std::optional<CallError> requestsFromCall(const QDBusMessage& call, QList<Applic
             return badArgs;
         out->append({Kind::RecordPasteboard, {}, {}});
         return std::nullopt;
+    }
+    if (scripting) {
+        static const QList<QPair<QString, QString>> commands = {
+            {QStringLiteral("CurrentJournal"), QStringLiteral("acjl")},
+            {QStringLiteral("FrontmostJournal"), QStringLiteral("fmjl")},
+            {QStringLiteral("AllJournals"), QStringLiteral("lsjl")},
+        };
+        for (const auto& [name, eventId] : commands) {
+            if (member != name)
+                continue;
+            if (!signature.isEmpty())
+                return badArgs;
+            out->append({Kind::ScriptCommand, eventId, {}});
+            return std::nullopt;
+        }
+        if (member == QLatin1String("Make")) {
+            if (signature != QLatin1String("s"))
+                return badArgs;
+            out->append({Kind::ScriptCreate, args.at(0).toString(), {}});
+            return std::nullopt;
+        }
     }
     if (app && member == QLatin1String("Activate")) {
         if (signature != QLatin1String("a{sv}"))
@@ -150,6 +173,7 @@ struct ApplicationService::Private
     ApplicationRequestHandler* handler = nullptr;
     bool delivering = false;
     PeerUidLookup uidLookup;
+    QString scriptingIntrospection;
     std::unique_ptr<ServiceObject> object;
     QList<Pending> queue;
 
@@ -169,7 +193,7 @@ public:
     QString introspect(const QString& path) const override
     {
         Q_UNUSED(path);
-        return QString::fromUtf8(kIntrospection);
+        return QString::fromUtf8(kIntrospection) + m_d->scriptingIntrospection;
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
@@ -242,6 +266,8 @@ void ApplicationService::Private::deliver(const Pending& pending)
 {
     using Kind = ApplicationRequest::Kind;
     RequestError firstError;
+    std::optional<QVariant> value; // the reply's one value
+    bool unsupported = false;
     for (const ApplicationRequest& r : pending.requests) {
         if (!handler)
             break;
@@ -264,12 +290,28 @@ void ApplicationService::Private::deliver(const Pending& pending)
         case Kind::Quit:
             handler->quit();
             break;
+        case Kind::ScriptCommand:
+        case Kind::ScriptCreate: {
+            const ScriptReply reply = handler->scriptRequest(r);
+            unsupported = !reply.supported;
+            // D-Bus has no null: none is an empty list, or an empty dictionary for a made object.
+            if (r.kind == Kind::ScriptCommand)
+                value = QVariant::fromValue(reply.objects);
+            else
+                value = reply.objects.value(0);
+            break;
+        }
         }
     }
     if (!pending.call || !pending.call->isReplyRequired())
         return;
     QDBusConnection bus(pending.connectionName);
-    if (firstError.isError()) {
+    if (unsupported) {
+        bus.send(pending.call->createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                                                QStringLiteral("not supported by %1").arg(pending.call->member())));
+    } else if (value) {
+        bus.send(pending.call->createReply(QVariantList{*value}));
+    } else if (firstError.isError()) {
         QDBusMessage reply = pending.call->createErrorReply(refusedErrorName(), firstError.text);
         reply.setArguments({firstError.number});
         bus.send(reply);
@@ -342,6 +384,8 @@ ApplicationService::ApplicationService(const QString& serviceName, QObject* pare
     d->serviceName = serviceName;
     d->connectionName = QStringLiteral("tessivar-ipc-service-%1").arg(++g_connectionCounter);
     d->object = std::make_unique<ServiceObject>(d.get());
+    // Without it a list of dictionaries has no D-Bus signature and the reply cannot be sent.
+    qDBusRegisterMetaType<QList<QVariantMap>>();
 }
 
 ApplicationService::~ApplicationService()
@@ -429,6 +473,15 @@ void ApplicationService::post(const QList<ApplicationRequest>& requests)
 int ApplicationService::pendingCount() const
 {
     return int(d->queue.size());
+}
+
+void ApplicationService::setScriptingInterface(const QString& xml)
+{
+    const qsizetype begin = xml.indexOf(QLatin1String("<interface"));
+    const qsizetype end = xml.lastIndexOf(QLatin1String("</interface>"));
+    d->scriptingIntrospection = begin >= 0 && end > begin
+                                    ? QString(u"  " + xml.mid(begin, end - begin + 12) + u'\n')
+                                    : QString();
 }
 
 void ApplicationService::setPeerUidLookup(PeerUidLookup lookup)

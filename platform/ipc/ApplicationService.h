@@ -64,6 +64,10 @@ public:
     void post(const QList<ApplicationRequest>& requests);
     int pendingCount() const;
 
+    // The scripting interface's description (an introspection document holding one interface), shown
+    // beside ours. Its calls are answered whether or not it is set.
+    void setScriptingInterface(const QString& xml);
+
     // The Unix user of a bus peer, nothing when unknown. The default asks the bus.
     using PeerUidLookup = std::function<std::optional<uint>(const QString& peer)>;
     void setPeerUidLookup(PeerUidLookup lookup);

@@ -57,9 +57,17 @@ TEST(JournalModel, WritesTheFixtureStoresSchema)
     const auto expected = rows(fixture, attributes);
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(rows(fresh, attributes), expected);
-    // Column order, types, defaults and indexes.
+    // Column order, types, defaults and indexes; a file written before the application id was
+    // indexed gains that index when it opens.
     const char* schema = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
-    EXPECT_EQ(rows(fresh, schema), rows(fixture, schema));
+    const QString older = dir.filePath(QStringLiteral("older.tessivar"));
+    ASSERT_TRUE(QFile::copy(fixture, older));
+    ASSERT_TRUE(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner));
+    const char* appIdIndex = "SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%app_id%'";
+    EXPECT_TRUE(rows(older, appIdIndex).isEmpty());
+    ASSERT_TRUE(platform::SqliteStore::open(older, journalModel()));
+    EXPECT_EQ(rows(older, appIdIndex).size(), 1);
+    EXPECT_EQ(rows(fresh, schema), rows(older, schema));
     EXPECT_EQ(rows(fresh, "SELECT value FROM _store_meta WHERE key = 'model_version'"),
               (QList<QStringList>{{QString::number(kJournalModelVersion)}}));
 }

@@ -1,0 +1,194 @@
+// Scripts on the session bus: the journal commands answer specifiers in front-to-back order, and a
+// note can be made; calls go through the program's own service with its rules.
+#include "Tessivar/journal/ScriptingCommands.h"
+
+#include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/JournalFolder.h"
+#include "Tessivar/journal/StoreJournals.h"
+#include "platform/documents/DocumentController.h"
+#include "platform/documents/WindowController.h"
+#include "platform/ipc/ApplicationService.h"
+
+#include "platform/ipc/IpcTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace tessivar;
+using platform::ipc::ApplicationService;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A note document with a plain window, for the note type the note windows register.
+class NoteStub : public platform::Document
+{
+public:
+    void makeWindowControllers() override { addWindowController(new platform::WindowController()); }
+};
+
+class ScriptingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        platform::DocumentController& controller = platform::DocumentController::sharedDocumentController();
+        if (!controller.documentTypes().contains(MYCreateCommand::noteType())) {
+            documents = new StoreJournals(controller);
+            controller.registerDocumentType(
+                {MYCreateCommand::noteType(), {S("tessinoted")}, [] { return new NoteStub; }});
+        }
+    }
+    void SetUp() override
+    {
+        if (!tessivar::test::haveSessionBus())
+            GTEST_SKIP() << "no session bus";
+        ASSERT_TRUE(folder.isValid());
+        service = std::make_unique<ApplicationService>(tessivar::test::uniqueServiceName());
+        ASSERT_EQ(service->claim(), ApplicationService::Claim::Claimed);
+        delegate = std::make_unique<AppDelegate>(*service, documents);
+        documents->setDelegate(delegate.get());
+        client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, S("scripting-test-client"));
+        ASSERT_TRUE(client.isConnected());
+    }
+    void TearDown() override
+    {
+        qDeleteAll(platform::DocumentController::sharedDocumentController().documents());
+        delegate.reset();
+        service.reset();
+    }
+
+    QDBusMessage message(const QString& member, const QVariantList& args = {}) const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(service->serviceName(), ApplicationService::objectPath(),
+                                                           S("com.pelvaro.Tessivar.Scripting"), member);
+        call.setArguments(args);
+        return call;
+    }
+    QDBusMessage call(const QString& member, const QVariantList& args = {})
+    {
+        return client.call(message(member, args), QDBus::BlockWithGui, 5000);
+    }
+    // The answer of a journal command: the journals' names.
+    QStringList names(const QString& member)
+    {
+        const QDBusMessage reply = call(member);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
+        EXPECT_EQ(reply.signature(), S("aa{sv}"));
+        QStringList answer;
+        if (reply.arguments().isEmpty())
+            return answer;
+        const auto journals = qdbus_cast<QList<QVariantMap>>(reply.arguments().first());
+        for (const QVariantMap& journal : journals) {
+            EXPECT_EQ(journal.value(S("class")), S("journal"));
+            EXPECT_FALSE(journal.value(S("id")).toString().isEmpty());
+            answer << journal.value(S("name")).toString();
+        }
+        return answer;
+    }
+    JournalDocumentStore* openJournal(const char* name)
+    {
+        QString why;
+        const QString path = createJournalAt(folder.filePath(S(name)), &why);
+        EXPECT_FALSE(path.isEmpty()) << qPrintable(why);
+        return qobject_cast<JournalDocumentStore*>(
+            platform::DocumentController::sharedDocumentController().openDocumentWithContentsOfURLDisplay(
+                QUrl::fromLocalFile(path), false));
+    }
+
+    static inline StoreJournals* documents = nullptr;
+    QTemporaryDir folder;
+    std::unique_ptr<ApplicationService> service;
+    std::unique_ptr<AppDelegate> delegate;
+    QDBusConnection client{QString()};
+};
+
+TEST_F(ScriptingTest, JournalsAreAnsweredFrontToBackAndNotesAreSkipped)
+{
+    service->startDelivery();
+    EXPECT_EQ(names(S("CurrentJournal")), QStringList{});
+    EXPECT_EQ(names(S("AllJournals")), QStringList{});
+
+    JournalDocumentStore* first = openJournal("First");
+    JournalDocumentStore* second = openJournal("Second");
+    ASSERT_TRUE(first && second);
+    platform::DocumentController& controller = platform::DocumentController::sharedDocumentController();
+    controller.noteDocumentActivated(second);
+    EXPECT_EQ(names(S("FrontmostJournal")), QStringList{second->displayName()});
+    controller.noteDocumentActivated(first);
+    EXPECT_EQ(names(S("FrontmostJournal")), QStringList{first->displayName()});
+    EXPECT_EQ(names(S("AllJournals")), (QStringList{first->displayName(), second->displayName()}));
+
+    delegate->setCurrentJournal(documents->handleFor(second));
+    EXPECT_EQ(names(S("CurrentJournal")), QStringList{second->displayName()});
+
+    // A note window in front is no journal.
+    delete second;
+    const QDBusMessage made = call(S("Make"), {S("note")});
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << qPrintable(made.errorMessage());
+    EXPECT_EQ(names(S("AllJournals")), QStringList{first->displayName()});
+    EXPECT_EQ(names(S("FrontmostJournal")), QStringList{first->displayName()});
+}
+
+TEST_F(ScriptingTest, MakeOpensAnUntitledNoteInFrontAndOnlyNotes)
+{
+    service->startDelivery();
+    const QDBusMessage made = call(S("Make"), {S("note")});
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << qPrintable(made.errorMessage());
+    const QVariantMap note = qdbus_cast<QVariantMap>(made.arguments().first());
+    platform::Document* front = platform::DocumentController::sharedDocumentController().documents().value(0);
+    ASSERT_TRUE(dynamic_cast<NoteStub*>(front));
+    EXPECT_EQ(note.value(S("class")), S("note"));
+    EXPECT_EQ(note.value(S("name")), front->displayName());
+    EXPECT_EQ(note.value(S("url")), QString());
+    ASSERT_FALSE(front->windowControllers().isEmpty());
+    EXPECT_TRUE(front->windowControllers().first()->window()->isVisible());
+
+    const QDBusMessage folderMade = call(S("Make"), {S("folder")});
+    EXPECT_EQ(folderMade.errorName(), S("org.freedesktop.DBus.Error.NotSupported"));
+}
+
+TEST_F(ScriptingTest, CallsDuringLaunchWaitAndOtherUsersAreRefused)
+{
+    QDBusPendingCall pending = client.asyncCall(message(S("AllJournals")));
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(pending.isFinished());
+    delegate->applicationDidFinishLaunching();
+    // The answer comes from this thread's event loop.
+    for (int i = 0; i < 500 && !pending.isFinished(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(pending.isError()) << qPrintable(pending.error().message());
+    EXPECT_EQ(pending.reply().signature(), S("aa{sv}"));
+
+    service->setPeerUidLookup([](const QString&) { return std::optional<uint>(uint(::getuid()) + 1); });
+    EXPECT_EQ(call(S("CurrentJournal")).errorName(), S("org.freedesktop.DBus.Error.AccessDenied"));
+}
+
+TEST_F(ScriptingTest, TheInterfaceIsDescribed)
+{
+    QDBusMessage introspect = QDBusMessage::createMethodCall(
+        service->serviceName(), ApplicationService::objectPath(), S("org.freedesktop.DBus.Introspectable"),
+        S("Introspect"));
+    const QDBusMessage reply = client.call(introspect, QDBus::BlockWithGui, 5000);
+    const QString xml = reply.arguments().value(0).toString();
+    EXPECT_TRUE(xml.contains(S("<interface name=\"com.pelvaro.Tessivar.Scripting\">")));
+    EXPECT_TRUE(xml.contains(S("<method name=\"Make\">")));
+}
+
+} // namespace
