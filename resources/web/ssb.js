@@ -115,6 +115,9 @@
         });
       }
     };
+    // Messages sent while the page was still loading are lost: the page reads the entries itself once.
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', page.reload);
+    else page.reload();
     window.onssbmessage = function (type, value) {
       if (type === 'updated') page.reload();
       else if (type === 'selected') {
