@@ -105,6 +105,15 @@ struct PageFixture
     }
 };
 
+// The entry-list filter as the grid sees it.
+class FakeFilter : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QPair<QVariantList, QObject*>> calls;
+    Q_INVOKABLE void changeSelection(const QVariantList& objects, QObject* sender) { calls.append({objects, sender}); }
+};
+
 } // namespace
 
 TEST(VisualizationPages, ThumbnailsShowACellPerEntryAndSelectBothWays)
@@ -135,6 +144,14 @@ TEST(VisualizationPages, ThumbnailsShowACellPerEntryAndSelectBothWays)
     EXPECT_EQ(f.controller.selectedObjects(), QVariantList{f.object(4)});
     QTest::qWait(100);
     EXPECT_EQ(f.clicks, 1);
+
+    // With a filter, a selection made in the page reaches it, the view as sender.
+    FakeFilter filter;
+    view.setJournalFilter(&filter);
+    evaluate(view, "document.querySelectorAll('.cell')[3].click(); true");
+    ASSERT_EQ(filter.calls.size(), 1);
+    EXPECT_EQ(filter.calls[0].first, QVariantList{f.object(3)});
+    EXPECT_EQ(filter.calls[0].second, &view);
     f.grab(view, "thumbnails");
     setViewThumbnailMakers({});
 }
@@ -242,3 +259,4 @@ TEST(VisualizationPages, ReportHasARowPerEntry)
     f.grab(view, "report");
 }
 
+#include "VisualizationPages_test.moc"

@@ -164,8 +164,8 @@ TEST(VisualizationWindows, CalendarToolsSendTheCalendarScripts)
     CalView* view = controller.calendarView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(waitForScript(*view, "document.documentElement.dataset.drawn >= 1"));
+    QTest::qWait(300);
     view->grab().save(qEnvironmentVariable("TESSIVAR_GRAB_DIR", "/tmp") + "/window-calendar.png");
-    controller.window()->grab().save(qEnvironmentVariable("TESSIVAR_GRAB_DIR", "/tmp") + "/window-calendar-frame.png");
     evaluate(*view, "window.heard = []; calendar.fullCalendar = function () { heard.push(Array.from(arguments)); }; true");
     auto* bar = controller.window()->findChild<QToolBar*>("CalendarToolBar");
     ASSERT_NE(bar, nullptr);
