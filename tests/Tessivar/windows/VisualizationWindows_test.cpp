@@ -1,6 +1,7 @@
 // Test texts are plain literals.
 #undef QT_NO_CAST_FROM_ASCII
 #undef QT_RESTRICTED_CAST_FROM_ASCII
+#include "Tessivar/windows/JournalPictures.h"
 #include "Tessivar/windows/ReportPrinter.h"
 #include "Tessivar/windows/VisualizationController.h"
 #include "Tessivar/windows/VisualizationViews.h"
@@ -288,5 +289,51 @@ TEST(VisualizationWindows, ALongReportPrintsEdgeToEdgeOnSeveralPages)
         ASSERT_GE(found, 0) << i;
         at = found;
     }
+    platform::dialogs::DialogEngine::setInstance(nullptr);
+}
+
+TEST(VisualizationWindows, AJournalWindowGetsItsPicturesInPlaceOfItsPlaceholders)
+{
+    FakeDialogEngine* dialogs = installFakeDialogs();
+    Entries entries(2);
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    for (const char* title : {"List", "Thumbnails", "Report", "Timeline"})
+        tabs->addTab(new QLabel(title), title);
+    QPointer<QWidget> placeholder = tabs->widget(1);
+    QObject filter;
+    JournalPictures pictures(&window, tabs, &entries.controller, &filter);
+
+    EXPECT_EQ(tabs->count(), 4);
+    EXPECT_TRUE(placeholder.isNull());
+    EXPECT_EQ(tabs->widget(1), pictures.thumbnailView());
+    EXPECT_EQ(tabs->widget(2), pictures.reportView());
+    EXPECT_EQ(tabs->tabText(1), "Thumbnails");
+    EXPECT_EQ(tabs->tabText(2), "Report");
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(pictures.thumbnailView()->content(), &entries.controller);
+    EXPECT_EQ(pictures.thumbnailView()->journalFilter(), &filter);
+    EXPECT_EQ(pictures.reportView()->content(), &entries.controller);
+    EXPECT_EQ(pictures.reportPrinter()->printedView(), pictures.reportView());
+    EXPECT_EQ(pictures.reportPrinter()->tabView(), tabs);
+    for (VisualizationController* c : std::initializer_list<VisualizationController*>{
+             pictures.timelineController(), pictures.calController(), pictures.mapController(),
+             pictures.treeController()}) {
+        EXPECT_EQ(c->allJournalEntries(), &entries.controller);
+        EXPECT_EQ(c->parentWindow(), &window);
+        EXPECT_FALSE(c->isWindowLoaded());
+    }
+    EXPECT_EQ(pictures.reportController()->allJournalEntries(), &entries.controller);
+
+    // The window's commands go to the printer, as sheets on the window.
+    pictures.printDocument();
+    ASSERT_TRUE(dialogs->sheetIsUp());
+    EXPECT_EQ(dialogs->sheets().last().window, &window);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    dialogs->finishSheet(SheetResult::Cancelled);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    pictures.runPageLayout();
+    EXPECT_EQ(dialogs->sheets().last().kind, SheetKind::PageSetup);
+    dialogs->finishSheet(SheetResult::Cancelled);
     platform::dialogs::DialogEngine::setInstance(nullptr);
 }
