@@ -3,6 +3,8 @@
 //                        same entries and appends a text node per entry ("ratio" counter)
 //   GraphData/N          the relation graph's answer for N entries and 2N relations
 //   GraphDataRaw/N       a plain loop reading the same keys, for the ratio
+//   ReportStall/0|1      the UI thread's longest stall while a 100-entry report loads its pictures:
+//                        0 without entry images (ssb-call thumbnails made on the UI thread), 1 with
 #include "Tessivar/windows/VisualizationViews.h"
 
 #include "Tessivar/journal/JournalEntry.h"
@@ -18,6 +20,8 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QDir>
 #include <QWebEnginePage>
 
 #include <benchmark/benchmark.h>
@@ -153,8 +157,74 @@ void GraphDataRaw(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// 100 entries on picture files; withImages gives each the same picture as its entry image.
+double reportStallSeconds(bool withImages)
+{
+    QTemporaryDir dir;
+    platform::ObjectContext context{journalModel()};
+    (void)context.setPersistentStore(std::make_unique<platform::InMemoryStore>(journalModel()));
+    context.setUserInfoValue(kJournalSupportKey, dir.filePath(QStringLiteral("support")));
+    platform::ArrayController controller;
+    QImage picture(1200, 900, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVariantList list;
+    for (int i = 0; i < 100; ++i) {
+        auto* e = qobject_cast<JournalEntry*>(context.insertNewObject(QStringLiteral("JournalEntry")));
+        const QString recid = QStringLiteral("6F1C2A44-0B3D-4E5F-8A9B-0C1D2E3F%1").arg(i, 4, 10, QLatin1Char('0'));
+        e->setValueForKey(QStringLiteral("recid"), recid);
+        const QString file = dir.filePath(QStringLiteral("picture%1.png").arg(i));
+        (void)picture.save(file);
+        e->setValueForKey(QStringLiteral("url_path"), file);
+        if (withImages) {
+            QDir().mkpath(e->journalSupportPathImages());
+            (void)picture.save(e->journalSupportPathImages() + QLatin1Char('/') + recid + QStringLiteral(".png"));
+        }
+        list.append(QVariant::fromValue<QObject*>(e));
+    }
+    controller.setContent(list);
+    QWidget window;
+    window.resize(800, 900);
+    auto* view = new ReportView(&window);
+    view->resize(800, 900);
+    view->setContent(&controller);
+    QElapsedTimer beat;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, beat.nsecsElapsed());
+        beat.restart();
+    });
+    view->awakeFromNib();
+    window.show();
+    beat.start();
+    ticker.start();
+    QElapsedTimer limit;
+    limit.start();
+    while (!evaluateTrue(view->page(), QStringLiteral("document.documentElement && document.documentElement.dataset.drawn >= 1 && "
+                                                      "Array.from(document.images).every(i => i.complete)"))) {
+        if (limit.elapsed() > 120000)
+            return -1;
+        QTest::qWait(5);
+    }
+    return longest / 1e9;
+}
+
+void ReportStall(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double seconds = reportStallSeconds(state.range(0) != 0);
+        if (seconds < 0) {
+            state.SkipWithError("the report did not load");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
 } // namespace
 
+BENCHMARK(ReportStall)->Arg(0)->Arg(1)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageDraw<ThumbnailView>)->Name("PageDraw/thumbnails")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageDraw<TimelineView>)->Name("PageDraw/timeline")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageDraw<CalView>)->Name("PageDraw/calendar")->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
