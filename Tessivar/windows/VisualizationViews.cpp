@@ -117,9 +117,16 @@ QByteArray pngData(const QImage& image)
 
 // ---- VisualizationView
 
-VisualizationView::VisualizationView(const QString& page, QWidget* parent) : SSBTemplateView(parent)
+VisualizationView::VisualizationView(const QString& page, Picture picture, QWidget* parent)
+    : SSBTemplateView(parent), m_picture(picture)
 {
     setBundlePath(QStringLiteral("web/") + page);
+}
+
+VisualizationView::~VisualizationView()
+{
+    // Waits for a picture being made on a worker; none starts afterwards.
+    setDelegate(nullptr);
 }
 
 std::optional<QByteArray> VisualizationView::webviewHandleCallRequest(stroven::SSBDocumentWebView*,
@@ -130,21 +137,35 @@ std::optional<QByteArray> VisualizationView::webviewHandleCallRequest(stroven::S
         return std::nullopt;
     // Web locations get their icon: nothing here reaches the network.
     const QUrl url(*item);
-    QImage image = url.scheme().isEmpty() || url.isLocalFile() ? thumbnailForItem(*item) : stroven::file_icon(*item);
+    if (!url.scheme().isEmpty() && !url.isLocalFile())
+        return pngData(stroven::file_icon(*item));
+    const ViewThumbnailMakers makers = viewThumbnailMakers();
+    QImage image;
+    switch (m_picture) {
+    case Picture::Small:
+        image = makers.small(*item);
+        // The grid's cells show the picture's top-left 256 x 256.
+        image = image.copy(QRect(0, 0, 256, 256).intersected(image.rect()));
+        break;
+    case Picture::Report:
+        image = makers.report(*item);
+        break;
+    case Picture::File:
+        image = makers.file(*item);
+        break;
+    }
     const QByteArray png = pngData(image);
     if (png.isEmpty())
         return std::nullopt;
     return png;
 }
 
-QImage VisualizationView::thumbnailForItem(const QString& urlText) const
-{
-    return viewThumbnailMakers().file(urlText);
-}
-
 // ---- ThumbnailView
 
-ThumbnailView::ThumbnailView(QWidget* parent) : VisualizationView(QStringLiteral("thumbnails.html"), parent) {}
+ThumbnailView::ThumbnailView(QWidget* parent)
+    : VisualizationView(QStringLiteral("thumbnails.html"), Picture::Small, parent)
+{
+}
 
 void ThumbnailView::awakeFromNib()
 {
@@ -156,7 +177,6 @@ void ThumbnailView::applyDarkLook()
 {
     // The page draws the black background and the dark scrollbars itself.
     page()->setBackgroundColor(Qt::transparent);
-    setAttribute(Qt::WA_TranslucentBackground, false);
 }
 
 QVariantMap ThumbnailView::dictionaryForObject(const QVariant& object)
@@ -183,13 +203,6 @@ void ThumbnailView::handleSelection(const QVariantList& objects)
                                   Q_ARG(QVariantList, objects), Q_ARG(QObject*, this));
 }
 
-QImage ThumbnailView::thumbnailForItem(const QString& urlText) const
-{
-    const QImage image = viewThumbnailMakers().small(urlText);
-    // The grid's cells show the picture's top-left 256 x 256.
-    return image.copy(QRect(0, 0, 256, 256).intersected(image.rect()));
-}
-
 void Top10ThumbnailView::awakeFromNib()
 {
     ThumbnailView::awakeFromNib();
@@ -198,7 +211,10 @@ void Top10ThumbnailView::awakeFromNib()
 
 // ---- TimelineView
 
-TimelineView::TimelineView(QWidget* parent) : VisualizationView(QStringLiteral("timeline.html"), parent) {}
+TimelineView::TimelineView(QWidget* parent)
+    : VisualizationView(QStringLiteral("timeline.html"), Picture::File, parent)
+{
+}
 
 QVariantMap TimelineView::dictionaryForObject(const QVariant& object)
 {
@@ -221,7 +237,10 @@ QVariantMap TimelineView::dictionaryForObject(const QVariant& object)
 
 // ---- CalView
 
-CalView::CalView(QWidget* parent) : VisualizationView(QStringLiteral("calendar.html"), parent) {}
+CalView::CalView(QWidget* parent)
+    : VisualizationView(QStringLiteral("calendar.html"), Picture::File, parent)
+{
+}
 
 QVariantMap CalView::dictionaryForObject(const QVariant& object)
 {
@@ -279,7 +298,10 @@ void CalView::goPreviousDay()
 
 // ---- MapView
 
-MapView::MapView(QWidget* parent) : VisualizationView(QStringLiteral("treemap.html"), parent) {}
+MapView::MapView(QWidget* parent)
+    : VisualizationView(QStringLiteral("treemap.html"), Picture::File, parent)
+{
+}
 
 QVariantMap MapView::dictionaryForObject(const QVariant& object)
 {
@@ -309,7 +331,10 @@ void MapView::selectDayView()
 
 // ---- TreeView
 
-TreeView::TreeView(QWidget* parent) : VisualizationView(QStringLiteral("graph.html"), parent) {}
+TreeView::TreeView(QWidget* parent)
+    : VisualizationView(QStringLiteral("graph.html"), Picture::File, parent)
+{
+}
 
 QVariantMap TreeView::dictionaryForObject(const QVariant& object)
 {
@@ -366,7 +391,10 @@ void TreeView::selectDayView()
 
 // ---- ReportView
 
-ReportView::ReportView(QWidget* parent) : VisualizationView(QStringLiteral("report.html"), parent) {}
+ReportView::ReportView(QWidget* parent)
+    : VisualizationView(QStringLiteral("report.html"), Picture::Report, parent)
+{
+}
 
 QVariantMap ReportView::dictionaryForObject(const QVariant& object)
 {
@@ -390,11 +418,6 @@ QVariantMap ReportView::dictionaryForObject(const QVariant& object)
         map.insert(QStringLiteral("ximg"), thumbnailRequestURL(QStringLiteral("ssb-call"), url));
     }
     return map;
-}
-
-QImage ReportView::thumbnailForItem(const QString& urlText) const
-{
-    return viewThumbnailMakers().report(urlText);
 }
 
 } // namespace tessivar

@@ -39,13 +39,18 @@ class VisualizationView : public stroven::SSBTemplateView
 {
     Q_OBJECT
 public:
-    explicit VisualizationView(const QString& page, QWidget* parent = nullptr);
-    std::optional<QByteArray> webviewHandleCallRequest(stroven::SSBDocumentWebView* view,
-                                                       const platform::URLRequest& request) override;
+    // Which picture the view's thumbnail requests answer.
+    enum class Picture { Small, Report, File };
 
-protected:
-    // The picture of the item; called on the UI thread or, for "ssb-xall", on a worker.
-    virtual QImage thumbnailForItem(const QString& urlText) const;
+    VisualizationView(const QString& page, Picture picture, QWidget* parent = nullptr);
+    ~VisualizationView() override;
+    // Called on the UI thread or, for "ssb-xall", on a worker: it reads only the request and the
+    // picture kind fixed at construction.
+    std::optional<QByteArray> webviewHandleCallRequest(stroven::SSBDocumentWebView* view,
+                                                       const platform::URLRequest& request) final;
+
+private:
+    const Picture m_picture;
 };
 
 class ThumbnailView : public VisualizationView
@@ -64,7 +69,6 @@ public:
     void handleSelection(const QVariantList& objects) override;
 
 protected:
-    QImage thumbnailForItem(const QString& urlText) const override;
     void applyDarkLook();
 
 private:
@@ -134,9 +138,6 @@ class ReportView : public VisualizationView
 public:
     explicit ReportView(QWidget* parent = nullptr);
     QVariantMap dictionaryForObject(const QVariant& object) override;
-
-protected:
-    QImage thumbnailForItem(const QString& urlText) const override;
 };
 
 } // namespace tessivar
