@@ -84,6 +84,7 @@
     var drawCount = 0;
     var selectedIds = [];
     var elementsById = new Map();
+    var lastText = null;
     var page = {
       // Elements that stand for an entry: a click selects it in the program.
       register: function (id, element) {
@@ -98,7 +99,10 @@
         });
         if (selectedIds.indexOf(id) >= 0) element.classList.add('selected');
       },
+      // Set by a page that draws its entries without elements of their own.
+      onSelection: null,
       markSelection: function () {
+        if (page.onSelection) page.onSelection(selectedIds);
         elementsById.forEach(function (list, id) {
           var on = selectedIds.indexOf(id) >= 0;
           list.forEach(function (element) { element.classList.toggle('selected', on); });
@@ -109,7 +113,13 @@
         document.documentElement.dataset.drawn = String(drawCount);
       },
       reload: function () {
-        ssbGetJSON('ssb-json:///allEntries.json', function (data) {
+        ssbGet('ssb-json:///allEntries.json', function (status, text) {
+          // The same entries again (the page's own first read and the view's first message) are not
+          // drawn twice.
+          if (status === 200 && text === lastText) return;
+          lastText = status === 200 ? text : null;
+          var data = null;
+          try { data = status === 200 ? JSON.parse(text) : null; } catch (e) { data = null; }
           elementsById = new Map();
           options.draw(data === null ? (options.empty || []) : data, page);
         });

@@ -248,6 +248,32 @@ TEST(VisualizationPages, GraphHasANodePerEntryAndAnEdgePerRelation)
     f.grab(view, "graph");
 }
 
+TEST(VisualizationPages, LargeGraphsAreDrawnOnACanvasThatCountsItsItems)
+{
+    PageFixture f;
+    QVariantList list;
+    for (int i = 0; i < 1600; ++i) {
+        JournalEntry* e = f.journal.entry(QStringLiteral("r%1").arg(i));
+        e->setValueForKey("win_name", QStringLiteral("Node %1").arg(i));
+        list.append(QVariant::fromValue<QObject*>(e));
+        if (i > 0) {
+            platform::ManagedObject* r = f.journal.context->insertNewObject("RelationEntry");
+            r->setValueForKey("fromEntry", QStringLiteral("r%1").arg(i - 1));
+            r->setValueForKey("toEntry", QStringLiteral("r%1").arg(i));
+        }
+    }
+    ASSERT_TRUE(f.journal.context->save());
+    f.controller.setContent(list);
+    f.controller.setManagedObjectContext(f.journal.context.get());
+    TreeView view;
+    ASSERT_TRUE(f.show(view));
+    EXPECT_EQ(evaluate(view, "document.querySelector('canvas.chart').dataset.nodeCount").toString(), "1600");
+    // The fixture's own relation is between entries not shown.
+    EXPECT_EQ(evaluate(view, "document.querySelector('canvas.chart').dataset.linkCount").toString(), "1599");
+    EXPECT_EQ(evaluate(view, "document.querySelectorAll('circle, line').length").toInt(), 0);
+    f.grab(view, "graph-large");
+}
+
 TEST(VisualizationPages, ReportHasARowPerEntry)
 {
     PageFixture f;
