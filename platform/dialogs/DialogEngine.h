@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+class QPrinter;
+class QWidget;
 
 namespace platform::dialogs {
 
@@ -29,6 +33,11 @@ struct DialogResponse
     QString text;    // the text field's content
 };
 
+// The page-setup and print dialogs, window-modal on a window (a sheet).
+enum class SheetKind { PageSetup, Print };
+enum class SheetResult { OK, Cancelled, Failed };
+using SheetDone = std::function<void(SheetResult)>;
+
 class DialogEngine
 {
 public:
@@ -38,6 +47,9 @@ public:
     virtual void requestUserAttention(Attention kind) = 0;
     // Runs the dialog application-modal and returns when it is closed. GUI thread only.
     virtual DialogResponse runModal(const DialogRequest& request) = 0;
+    // Opens the dialog on the printer's settings, window-modal on the window, and returns at once;
+    // done runs once on the GUI thread when it is closed (Failed when it could not open).
+    virtual void beginSheet(SheetKind kind, QPrinter* printer, QWidget* window, SheetDone done) = 0;
 
     // The process-wide engine: the widget backend, or the fake when TESSIVAR_DIALOGS is "fake" (a
     // program under test: TESSIVAR_DIALOG_ANSWERS then lists the buttons it presses, by title,

@@ -1,5 +1,7 @@
 #include "platform/dialogs/FakeDialogEngine.h"
 
+#include <QTimer>
+
 namespace platform::dialogs {
 
 void FakeDialogEngine::requestUserAttention(Attention kind)
@@ -44,6 +46,26 @@ int FakeDialogEngine::attentionRequests() const
     for (const Event& e : m_events)
         n += e.kind == Event::Kind::Attention ? 1 : 0;
     return n;
+}
+
+void FakeDialogEngine::beginSheet(SheetKind kind, QPrinter* printer, QWidget* window, SheetDone done)
+{
+    m_sheets.append({kind, printer, window});
+    if (m_sheetAnswers.isEmpty()) {
+        m_pendingSheet = std::move(done);
+        return;
+    }
+    const SheetResult result = m_sheetAnswers.dequeue();
+    // Like a real sheet, the answer comes after the call has returned.
+    QTimer::singleShot(0, [done = std::move(done), result] { done(result); });
+}
+
+void FakeDialogEngine::finishSheet(SheetResult result)
+{
+    SheetDone done = std::move(m_pendingSheet);
+    m_pendingSheet = nullptr;
+    if (done)
+        done(result);
 }
 
 } // namespace platform::dialogs

@@ -21,6 +21,7 @@ public:
 
     void requestUserAttention(Attention kind) override;
     DialogResponse runModal(const DialogRequest& request) override;
+    void beginSheet(SheetKind kind, QPrinter* printer, QWidget* window, SheetDone done) override;
 
     // The answer for the next dialog.
     void answer(int button, const QString& text = QString());
@@ -28,6 +29,20 @@ public:
     void answerWithButton(const QString& title);
 
     QList<Event> events() const { return m_events; }
+
+    // Sheets: each is recorded; it is answered at once by the next scripted result, or, while none is
+    // scripted, stays up until finishSheet.
+    struct Sheet
+    {
+        SheetKind kind;
+        QPrinter* printer;
+        QWidget* window;
+    };
+    void answerSheet(SheetResult result) { m_sheetAnswers.enqueue(result); }
+    QList<Sheet> sheets() const { return m_sheets; }
+    bool sheetIsUp() const { return bool(m_pendingSheet); }
+    // Closes the sheet that is up with that result.
+    void finishSheet(SheetResult result);
     QList<DialogRequest> requests() const;
     int attentionRequests() const;
 
@@ -39,6 +54,9 @@ private:
         QString buttonTitle; // when not empty, chooses the button
     };
     QQueue<Answer> m_answers;
+    QList<Sheet> m_sheets;
+    QQueue<SheetResult> m_sheetAnswers;
+    SheetDone m_pendingSheet;
 };
 
 } // namespace platform::dialogs

@@ -1,6 +1,7 @@
 #include "platform/dialogs/UnattendedDialogEngine.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 
 namespace {
 Q_LOGGING_CATEGORY(lcUnattended, "platform.dialogs", QtInfoMsg)
@@ -19,6 +20,12 @@ DialogResponse UnattendedDialogEngine::runModal(const DialogRequest& request)
     else
         qCWarning(lcUnattended).noquote() << request.title << "-" << request.informativeText;
     return {-1, QString()};
+}
+
+void UnattendedDialogEngine::beginSheet(SheetKind kind, QPrinter*, QWidget*, SheetDone done)
+{
+    qCWarning(lcUnattended).noquote() << (kind == SheetKind::Print ? "print dialog not shown" : "page setup not shown");
+    QTimer::singleShot(0, [done = std::move(done)] { done(SheetResult::Cancelled); });
 }
 
 } // namespace platform::dialogs

@@ -11,6 +11,7 @@ class UnattendedDialogEngine : public DialogEngine
 public:
     void requestUserAttention(Attention kind) override;
     DialogResponse runModal(const DialogRequest& request) override;
+    void beginSheet(SheetKind kind, QPrinter* printer, QWidget* window, SheetDone done) override;
 };
 
 } // namespace platform::dialogs

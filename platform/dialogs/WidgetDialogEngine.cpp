@@ -1,6 +1,9 @@
 #include "platform/dialogs/WidgetDialogEngine.h"
 
 #include <QAbstractButton>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QTimer>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -141,6 +144,22 @@ DialogResponse WidgetDialogEngine::runModal(const DialogRequest& request)
     box.exec();
     const int index = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     return {index < int(request.buttons.size()) ? index : -1, QString()};
+}
+
+void WidgetDialogEngine::beginSheet(SheetKind kind, QPrinter* printer, QWidget* window, SheetDone done)
+{
+    if (!printer) {
+        QTimer::singleShot(0, [done = std::move(done)] { done(SheetResult::Failed); });
+        return;
+    }
+    QDialog* dialog = kind == SheetKind::Print ? static_cast<QDialog*>(new QPrintDialog(printer, window))
+                                               : static_cast<QDialog*>(new QPageSetupDialog(printer, window));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(dialog, &QDialog::finished, dialog, [done = std::move(done)](int code) {
+        done(code == QDialog::Accepted ? SheetResult::OK : SheetResult::Cancelled);
+    });
+    dialog->open();
 }
 
 } // namespace platform::dialogs

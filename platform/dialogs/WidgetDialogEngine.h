@@ -18,6 +18,7 @@ public:
 
     void requestUserAttention(Attention kind) override;
     DialogResponse runModal(const DialogRequest& request) override;
+    void beginSheet(SheetKind kind, QPrinter* printer, QWidget* window, SheetDone done) override;
 };
 
 } // namespace platform::dialogs
