@@ -7,6 +7,7 @@
 #include "Stroven/foundation/mymacros_cocoa.h"
 #include "Stroven/services/MYPluginController.h"
 #include "Stroven/services/MYSystemEventsTracker.h"
+#include "Tessivar/journal/JournalCreator.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/StandInPanels.h"
@@ -210,6 +211,12 @@ int main(int argc, char** argv)
                 stroven::MYDisplayError(QStringLiteral("The journal could not be opened."), error);
         });
     delegate.indexDocument = &masterIndex;
+    tessivar::JournalCreator journalCreator;
+    journalCreator.setMakeCurrent([&delegate, &documents](tessivar::JournalDocumentStore* journal) {
+        delegate.setCurrentJournal(documents.handleFor(journal));
+    });
+    journalCreator.awakeFromNib();
+    delegate.journalCreator = &journalCreator;
     const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate);
     delegate.setStatusBarMenu(statusMenu.get());
     // With a status item the program lives on without windows; without one, closing the last quits.
