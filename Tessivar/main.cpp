@@ -7,12 +7,16 @@
 #include "Stroven/foundation/mymacros_cocoa.h"
 #include "Stroven/services/MYPluginController.h"
 #include "Stroven/services/MYSystemEventsTracker.h"
+#include "Tessivar/journal/IndexDocument.h"
 #include "Tessivar/journal/JournalCreator.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/StandInPanels.h"
 #include "Tessivar/journal/StoreJournals.h"
 #include "platform/documents/DocumentController.h"
+#include "platform/documents/WindowController.h"
+#include "platform/events/MethodInvoker.h"
+#include "platform/files/XdgTrash.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/events/TerminationRequests.h"
 #include "platform/ipc/ApplicationService.h"
@@ -195,21 +199,30 @@ int main(int argc, char** argv)
         return journal ? journal->managedObjectContext() : nullptr;
     });
     delegate.top10PanelController = &top10;
-    tessivar::MasterIndexStandIn masterIndex(
-        [&documents] {
-            QList<QUrl> journals;
-            const QList<QUrl> recent = documents.recentDocumentURLs();
-            for (const QUrl& url : recent)
-                if (url.path().endsWith(QLatin1String(".tessivar"), Qt::CaseInsensitive))
-                    journals << url;
-            return journals;
-        },
-        [&documents](const QUrl& url) {
-            QString error;
-            // A file that is there but unreadable was reported by the opening itself.
-            if (!documents.openDocument(url, true, &error) && !QFileInfo(url.toLocalFile()).isFile())
-                stroven::MYDisplayError(QStringLiteral("The journal could not be opened."), error);
-        });
+    tessivar::IndexDocument masterIndex;
+    masterIndex.hooks.clearActiveJournal = [&delegate] { delegate.setActiveJournal(nullptr); };
+    masterIndex.hooks.revealInOpenJournal = [](const QString& journalId, const QString& recid) {
+        for (platform::Document* document : platform::DocumentController::sharedDocumentController().documents()) {
+            auto* journal = qobject_cast<tessivar::JournalDocumentStore*>(document);
+            if (!journal || journal->journalID() != journalId)
+                continue;
+            const QList<platform::WindowController*> controllers = journal->windowControllers();
+            // Until the journal window can reveal an entry, the call fails and logs why.
+            if (!controllers.isEmpty())
+                (void)platform::invokeMethod(controllers.first(), "revealRecordID", {recid});
+            return true;
+        }
+        return false;
+    };
+    masterIndex.hooks.openJournalFile = [&documents](const QString& path) {
+        QString error;
+        // A file that is there but unreadable was reported by the opening itself.
+        if (!documents.openDocument(QUrl::fromLocalFile(path), true, &error) && !QFileInfo(path).isFile())
+            stroven::MYDisplayError(QStringLiteral("The journal could not be opened."), error);
+    };
+    masterIndex.hooks.trashFile = [](const QString& path) { return !platform::XdgTrash::trashItem(path).isNull(); };
+    masterIndex.hooks.createJournal = [&delegate](QObject* sender) { delegate.createJournal(sender); };
+    documents.setMasterIndex(&masterIndex);
     delegate.indexDocument = &masterIndex;
     tessivar::JournalCreator journalCreator;
     journalCreator.setMakeCurrent([&delegate, &documents](tessivar::JournalDocumentStore* journal) {
