@@ -13,6 +13,7 @@
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/StandInPanels.h"
 #include "Tessivar/journal/StoreJournals.h"
+#include "Tessivar/journal/TextScraps.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/documents/WindowController.h"
 #include "platform/events/MethodInvoker.h"
@@ -187,6 +188,9 @@ int main(int argc, char** argv)
             journal->addStringToIndexWithURL(text, url);
     };
     recorderHost.hooks.updateStatus = [&delegate] { delegate.updateStatus(); };
+    recorderHost.hooks.makeFileSnapshot = [](const QString& urlPath, const QString& recid) {
+        return tessivar::makeFileSnapshot(urlPath, recid).value_or(QString());
+    };
     stroven::MYPluginController plugins;
     tessivar::RecordController recorder(&recorderHost);
     recorder.setPluginController(&plugins);
