@@ -9,6 +9,7 @@
 #include "Stroven/services/MYSystemEventsTracker.h"
 #include "Tessivar/journal/IndexDocument.h"
 #include "Tessivar/journal/JournalCreator.h"
+#include "Tessivar/journal/JournalEntryCreator.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/StandInPanels.h"
@@ -228,6 +229,8 @@ int main(int argc, char** argv)
     masterIndex.hooks.createJournal = [&delegate](QObject* sender) { delegate.createJournal(sender); };
     documents.setMasterIndex(&masterIndex);
     delegate.indexDocument = &masterIndex;
+    tessivar::JournalEntryCreator entryCreator;
+    delegate.entryCreator = &entryCreator;
     tessivar::JournalCreator journalCreator;
     journalCreator.setMakeCurrent([&delegate, &documents](tessivar::JournalDocumentStore* journal) {
         delegate.setCurrentJournal(documents.handleFor(journal));
