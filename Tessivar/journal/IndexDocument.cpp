@@ -49,6 +49,12 @@ QString expanded(const QString& text)
     return stroven::NSString_ext::stringByExpandingEnv(text);
 }
 
+// Where the journal's window last had its file.
+QString journalFileOf(const QString& journalId)
+{
+    return platform::UserDefaults::standard().stringForKey(platform::format(QStringLiteral("%@_file"), {journalId}));
+}
+
 } // namespace
 
 QDateTime indexDay(const QDateTime& date)
@@ -65,8 +71,7 @@ QDateTime indexDay(const QDateTime& date)
 
 QString IndexEntry::journalName() const
 {
-    const QString key = platform::format(QStringLiteral("%@_file"), {ManagedObject::valueForKey(QStringLiteral("journalid"))});
-    const QString path = platform::UserDefaults::standard().stringForKey(key);
+    const QString path = journalFileOf(ManagedObject::valueForKey(QStringLiteral("journalid")).toString());
     return path.isEmpty() ? QStringLiteral("Unknown") : stroven::path_basename_noext(path);
 }
 
@@ -367,21 +372,20 @@ bool IndexDocument::revealRecordIDInJournalID(const QString& recid, const QStrin
 {
     if (hooks.revealInOpenJournal && hooks.revealInOpenJournal(journalId, recid))
         return true;
-    const QString path =
-        platform::UserDefaults::standard().stringForKey(platform::format(QStringLiteral("%@_file"), {journalId}));
-    if (path.isEmpty())
-        return false;
-    openJournalFile(path, recid);
-    return true;
+    return openClosedJournal(journalId, recid);
 }
 
-void IndexDocument::openJournalFile(const QString& path, const QString& recid)
+bool IndexDocument::openClosedJournal(const QString& journalId, const QString& recid)
 {
+    const QString path = journalFileOf(journalId);
+    if (path.isEmpty())
+        return false;
     // The journal's window reveals the entry when it becomes main.
     if (stroven::MYGlobalContext* shared = stroven::MYGlobalContext::sharedInstance())
         shared->setTo(QStringLiteral("search_recid"), recid);
     if (hooks.openJournalFile)
         hooks.openJournalFile(path);
+    return true;
 }
 
 bool IndexDocument::revealRecordID(const QString& recid)
@@ -389,13 +393,7 @@ bool IndexDocument::revealRecordID(const QString& recid)
     const auto rows = managedObjectContext()->fetch(kEntity, QStringLiteral("recid == %@"), {recid});
     if (!rows || rows->isEmpty())
         return false;
-    const QString journalId = rows->first()->valueForKey(QStringLiteral("journalid")).toString();
-    const QString path =
-        platform::UserDefaults::standard().stringForKey(platform::format(QStringLiteral("%@_file"), {journalId}));
-    if (path.isEmpty())
-        return false;
-    openJournalFile(path, recid);
-    return true;
+    return openClosedJournal(rows->first()->valueForKey(QStringLiteral("journalid")).toString(), recid);
 }
 
 void IndexDocument::deleteSelection(QObject* /*sender*/)

@@ -104,7 +104,7 @@ protected:
 
 private:
     void makeWindow();
-    void openJournalFile(const QString& path, const QString& recid);
+    bool openClosedJournal(const QString& journalId, const QString& recid);
     void reconfig();
 
     QString m_storePath;
