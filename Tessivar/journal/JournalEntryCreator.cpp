@@ -9,7 +9,9 @@
 #include "Tessivar/journal/RecordingRules.h"
 #include "Tessivar/journal/TagFunctions.h"
 #include "Tessivar/journal/TextScraps.h"
+#include "platform/desktop/ScreenAreaPicker.h"
 #include "platform/desktop/ScreenCaptureRunner.h"
+#include "platform/desktop/ScreenRecorder.h"
 #include "platform/format/Format.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
@@ -22,11 +24,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -73,7 +78,13 @@ JournalEntryCreator::JournalEntryCreator(QObject* parent) : QObject(parent)
 
 JournalEntryCreator::~JournalEntryCreator()
 {
+    delete m_stopWindow;
     delete m_window;
+}
+
+void JournalEntryCreator::setScreenRecorder(std::unique_ptr<platform::ScreenRecorder> recorder)
+{
+    m_recorder = std::move(recorder);
 }
 
 void JournalEntryCreator::setScreenCaptureRunner(std::unique_ptr<platform::ScreenCaptureRunner> runner)
@@ -272,7 +283,120 @@ void JournalEntryCreator::createMovieInContext(QObject* context)
 
 void JournalEntryCreator::takeMovie(QObject*)
 {
-    stroven::MYDisplayError(QStringLiteral("Screen movies cannot be recorded yet."));
+    if (refuseWhileCapturing("a screen movie"))
+        return;
+    if (supportFolder(managedObjectContext()).isEmpty()) {
+        qCInfo(lcEntryCreator) << "no support folder for a screen movie";
+        return;
+    }
+    if (!m_window->isVisible())
+        clear();
+    beginCapture();
+    QTimer::singleShot(kCaptureDelayMs, this, [this] { startMovie(); });
+}
+
+void JournalEntryCreator::beginCapture()
+{
+    m_capturing = true;
+    // Our windows step aside for the capture and come back after it.
+    m_hidden.clear();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !(w->windowFlags() & Qt::Popup)) {
+            m_hidden << w;
+            w->hide();
+        }
+    m_wasVisible = m_hidden.contains(m_window);
+}
+
+void JournalEntryCreator::endCapture()
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_hidden))
+        if (w)
+            w->show();
+    m_hidden.clear();
+    m_capturing = false;
+}
+
+void JournalEntryCreator::showCaptured(const QString& file, const QImage& preview)
+{
+    m_image->setPixmap(QPixmap::fromImage(preview).scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_path->setText(QUrl::fromLocalFile(file).toString());
+    if (m_title->text().isEmpty())
+        m_title->setText(stroven::displayname(file));
+    if (!m_wasVisible) {
+        m_tabs->setCurrentIndex(2);
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+}
+
+void JournalEntryCreator::startMovie()
+{
+    QRect area;
+    QString error;
+    const bool picked = m_pickArea ? m_pickArea(&area, &error) : [&] {
+        platform::ScreenAreaPicker picker;
+        return picker.pick(&area, nullptr, &error);
+    }();
+    QString file;
+    if (picked) {
+        try {
+            const QString folder =
+                stroven::ensure_dir_exists(platform::format(QStringLiteral("%@/Scraps"), {supportFolder(managedObjectContext())}));
+            file = stroven::mk_unique_filename(
+                platform::format(QStringLiteral("%@/%@.mov"), {folder, QStringLiteral("ScreenRecording")}));
+        } catch (const stroven::DirectoryError& e) {
+            error = e.reason();
+        }
+    }
+    if (!file.isEmpty()) {
+        if (!m_recorder)
+            m_recorder = platform::ScreenRecorder::create();
+        const platform::ScreenRecorder::Result started = m_recorder->start(area, file);
+        if (started.ok) {
+            m_movieFile = file;
+            if (!m_stopWindow) {
+                auto* stop = new QPushButton(QStringLiteral("Stop recording"));
+                stop->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+                connect(stop, &QPushButton::clicked, this, &JournalEntryCreator::stopRecordingMovie);
+                m_stopWindow = stop;
+            }
+            m_stopWindow->adjustSize();
+            // Outside the recorded area where it fits.
+            QPoint at = area.bottomRight() + QPoint(8, 8);
+            if (QScreen* screen = QGuiApplication::screenAt(area.center())) {
+                const QRect s = screen->geometry();
+                if (at.y() + m_stopWindow->height() > s.bottom())
+                    at.setY(qMax(s.top(), area.top() - m_stopWindow->height() - 8));
+                at.setX(qMin(at.x(), s.right() - m_stopWindow->width()));
+            }
+            m_stopWindow->move(at);
+            m_stopWindow->show();
+            return;
+        }
+        error = started.error;
+    }
+    endCapture();
+    if (!error.isEmpty())
+        stroven::MYDisplayError(QStringLiteral("The screen movie could not be recorded."), error);
+    emit captureFinished();
+}
+
+void JournalEntryCreator::stopRecordingMovie()
+{
+    if (!m_recorder || !m_recorder->isRecording())
+        return;
+    if (m_stopWindow)
+        m_stopWindow->hide();
+    const platform::ScreenRecorder::Result result = m_recorder->stop();
+    endCapture();
+    if (result.ok && QFileInfo(m_movieFile).isFile())
+        showCaptured(m_movieFile, stroven::file_thumbnail(m_movieFile));
+    else
+        stroven::MYDisplayError(QStringLiteral("The screen movie could not be recorded."), result.error);
+    m_movieFile.clear();
+    emit captureFinished();
 }
 
 void JournalEntryCreator::takeScreenshot(QObject*)
@@ -285,20 +409,12 @@ void JournalEntryCreator::takeScreenshot(QObject*)
     }
     if (!m_window->isVisible())
         clear();
-    m_capturing = true;
-    // Our windows step aside for the capture and come back after it.
-    m_hidden.clear();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !(w->windowFlags() & Qt::Popup)) {
-            m_hidden << w;
-            w->hide();
-        }
+    beginCapture();
     QTimer::singleShot(kCaptureDelayMs, this, [this] { captureNow(); });
 }
 
 void JournalEntryCreator::captureNow()
 {
-    const bool wasVisible = m_hidden.contains(m_window);
     const QString support = supportFolder(managedObjectContext());
     QString file;
     platform::ScreenCaptureRunner::Result result;
@@ -311,25 +427,11 @@ void JournalEntryCreator::captureNow()
     } catch (const stroven::DirectoryError& e) {
         result.error = e.reason();
     }
-    for (const QPointer<QWidget>& w : std::as_const(m_hidden))
-        if (w)
-            w->show();
-    m_hidden.clear();
-    m_capturing = false;
+    endCapture();
     if (!result.ok && !result.error.isEmpty())
         stroven::MYDisplayError(QStringLiteral("The screen could not be captured."), result.error);
-    if (result.ok && QFileInfo(file).isFile()) {
-        m_image->setPixmap(QPixmap(file).scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        m_path->setText(QUrl::fromLocalFile(file).toString());
-        if (m_title->text().isEmpty())
-            m_title->setText(stroven::displayname(file));
-        if (!wasVisible) {
-            m_tabs->setCurrentIndex(2);
-            m_window->show();
-            m_window->raise();
-            m_window->activateWindow();
-        }
-    }
+    if (result.ok && QFileInfo(file).isFile())
+        showCaptured(file, QImage(file));
     emit captureFinished();
 }
 

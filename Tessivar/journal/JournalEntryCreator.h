@@ -6,9 +6,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QRect>
+
+#include <functional>
 #include <memory>
 
 class QCheckBox;
+class QImage;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -20,6 +24,7 @@ class QWidget;
 namespace platform {
 class ObjectContext;
 class ScreenCaptureRunner;
+class ScreenRecorder;
 } // namespace platform
 
 namespace tessivar {
@@ -34,6 +39,13 @@ public:
 
     // The capture program (the desktop's own by default).
     void setScreenCaptureRunner(std::unique_ptr<platform::ScreenCaptureRunner> runner);
+    // The movie recorder (ffmpeg by default) and how its area is picked (our overlay by default;
+    // false when cancelled).
+    void setScreenRecorder(std::unique_ptr<platform::ScreenRecorder> recorder);
+    void setAreaPicker(std::function<bool(QRect* rootArea, QString* error)> pick) { m_pickArea = std::move(pick); }
+    // The small window that stops a recording; shown while one runs.
+    QWidget* stopWindow() const { return m_stopWindow; }
+    Q_INVOKABLE void stopRecordingMovie();
 
     platform::ObjectContext* managedObjectContext() const;
     void setManagedObjectContext(platform::ObjectContext* context);
@@ -84,6 +96,10 @@ private:
     bool makeLinkEntry(qint64 type);
     void updateItem(QObject* entry, qint64 type);
     void captureNow();
+    void startMovie();
+    void beginCapture();
+    void endCapture();
+    void showCaptured(const QString& file, const QImage& preview);
     bool refuseWhileCapturing(const char* what) const;
 
     QPointer<QObject> m_context;
@@ -104,6 +120,11 @@ private:
     QDateTime m_filecdate;
     bool m_capturing = false;
     std::unique_ptr<platform::ScreenCaptureRunner> m_runner;
+    std::unique_ptr<platform::ScreenRecorder> m_recorder;
+    std::function<bool(QRect*, QString*)> m_pickArea;
+    QPointer<QWidget> m_stopWindow;
+    QString m_movieFile;
+    bool m_wasVisible = false;
     QList<QPointer<QWidget>> m_hidden;
 };
 

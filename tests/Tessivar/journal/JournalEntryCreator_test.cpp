@@ -2,6 +2,7 @@
 
 #include "JournalTesting.h"
 #include "platform/desktop/ScreenCaptureRunner.h"
+#include "platform/desktop/ScreenRecorder.h"
 #include "platform/dialogs/FakeDialogEngine.h"
 #include "platform/store/ManagedObject.h"
 
@@ -182,4 +183,59 @@ TEST(JournalEntryCreator, ACaptureFillsThePanelAndRefusesASecondOne)
     p.creator.createNewScreenshotEntry();
     ASSERT_EQ(p.entries().size(), 1);
     EXPECT_EQ(p.value(0, "type").toInt(), 20);
+}
+
+TEST(JournalEntryCreator, ScreenMoviesRecordAnAreaUntilStopped)
+{
+    Panel p;
+    auto recorder = std::make_unique<platform::FakeScreenRecorder>();
+    platform::FakeScreenRecorder* fake = recorder.get();
+    p.creator.setScreenRecorder(std::move(recorder));
+    p.creator.setAreaPicker([](QRect* area, QString*) {
+        *area = QRect(10, 20, 301, 201);
+        return true;
+    });
+    QSignalSpy done(&p.creator, &JournalEntryCreator::captureFinished);
+    p.creator.createMovieInContext(p.journal.context.get());
+    QTRY_VERIFY(fake->isRecording());
+    EXPECT_EQ(fake->area, QRect(10, 20, 301, 201));
+    EXPECT_TRUE(fake->file.startsWith(p.journal.support() + QStringLiteral("/Scraps/ScreenRecording")));
+    EXPECT_TRUE(fake->file.endsWith(QStringLiteral(".mov")));
+    ASSERT_NE(p.creator.stopWindow(), nullptr);
+    EXPECT_TRUE(p.creator.stopWindow()->isVisible());
+    EXPECT_TRUE(p.creator.capturing());
+    p.creator.stopRecordingMovie();
+    EXPECT_FALSE(p.creator.capturing());
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_EQ(p.creator.recordPath()->text(), QUrl::fromLocalFile(fake->file).toString());
+    EXPECT_EQ(p.creator.tabView()->currentIndex(), 2);
+
+    // A recording that fails alerts with the reason and makes no entry; so does a missing ffmpeg.
+    p.creator.createEntryInContext(p.journal.context.get());
+    p.creator.recordPathTitle()->setText(QStringLiteral("kept"));
+    p.creator.window()->hide();
+    fake->failStop = true;
+    p.creator.takeMovie();
+    QTRY_VERIFY(fake->isRecording());
+    p.creator.stopRecordingMovie();
+    ASSERT_EQ(p.dialogs->requests().size(), 1);
+    EXPECT_EQ(p.dialogs->requests().last().informativeText, QStringLiteral("x11grab: cannot open display"));
+    fake->failStart = true;
+    p.creator.takeMovie();
+    QTRY_COMPARE(p.dialogs->requests().size(), 2);
+    EXPECT_EQ(p.dialogs->requests().last().informativeText,
+              QStringLiteral("Screen movies need the program ffmpeg (apt install ffmpeg)."));
+    EXPECT_FALSE(p.creator.capturing());
+    EXPECT_TRUE(p.entries().isEmpty());
+}
+
+TEST(JournalEntryCreator, ffmpegArgumentsForTheArea)
+{
+    EXPECT_EQ(platform::ScreenRecorder::argumentsFor(QRect(10, 20, 301, 201), QStringLiteral(":5"), QStringLiteral("/s/m.mov")),
+              QStringList({QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                           QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-framerate"),
+                           QStringLiteral("15"), QStringLiteral("-video_size"), QStringLiteral("300x200"),
+                           QStringLiteral("-i"), QStringLiteral(":5+10,20"), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                           QStringLiteral("-f"), QStringLiteral("mov"), QStringLiteral("/s/m.mov")}));
 }
