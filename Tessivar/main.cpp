@@ -238,6 +238,14 @@ int main(int argc, char** argv)
     journalCreator.awakeFromNib();
     delegate.journalCreator = &journalCreator;
     const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate);
+    // While a screen movie records, the status menu can stop it too.
+    if (QMenu* commands = statusMenu->actions().value(0) ? statusMenu->actions().first()->menu() : nullptr) {
+        QAction* stop = new QAction(QStringLiteral("Stop Recording"), commands);
+        stop->setVisible(false);
+        commands->insertAction(commands->actions().value(0), stop);
+        QObject::connect(stop, &QAction::triggered, &entryCreator, &tessivar::JournalEntryCreator::stopRecordingMovie);
+        QObject::connect(&entryCreator, &tessivar::JournalEntryCreator::movieRecordingChanged, stop, &QAction::setVisible);
+    }
     delegate.setStatusBarMenu(statusMenu.get());
     // With a status item the program lives on without windows; without one, closing the last quits.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());

@@ -373,6 +373,7 @@ void JournalEntryCreator::startMovie()
             }
             m_stopWindow->move(at);
             m_stopWindow->show();
+            emit movieRecordingChanged(true);
             return;
         }
         error = started.error;
@@ -390,6 +391,7 @@ void JournalEntryCreator::stopRecordingMovie()
     if (m_stopWindow)
         m_stopWindow->hide();
     const platform::ScreenRecorder::Result result = m_recorder->stop();
+    emit movieRecordingChanged(false);
     endCapture();
     if (result.ok && QFileInfo(m_movieFile).isFile())
         showCaptured(m_movieFile, stroven::file_thumbnail(m_movieFile));

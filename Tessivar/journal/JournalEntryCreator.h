@@ -89,6 +89,8 @@ public:
 signals:
     // A capture ended, with or without a file.
     void captureFinished();
+    // A screen movie started or stopped recording.
+    void movieRecordingChanged(bool recording);
 
 private:
     void makeWindow();

@@ -196,6 +196,7 @@ TEST(JournalEntryCreator, ScreenMoviesRecordAnAreaUntilStopped)
         return true;
     });
     QSignalSpy done(&p.creator, &JournalEntryCreator::captureFinished);
+    QSignalSpy recording(&p.creator, &JournalEntryCreator::movieRecordingChanged);
     p.creator.createMovieInContext(p.journal.context.get());
     QTRY_VERIFY(fake->isRecording());
     EXPECT_EQ(fake->area, QRect(10, 20, 301, 201));
@@ -207,6 +208,9 @@ TEST(JournalEntryCreator, ScreenMoviesRecordAnAreaUntilStopped)
     p.creator.stopRecordingMovie();
     EXPECT_FALSE(p.creator.capturing());
     EXPECT_EQ(done.size(), 1);
+    ASSERT_EQ(recording.size(), 2);
+    EXPECT_TRUE(recording.at(0).at(0).toBool());
+    EXPECT_FALSE(recording.at(1).at(0).toBool());
     EXPECT_EQ(p.creator.recordPath()->text(), QUrl::fromLocalFile(fake->file).toString());
     EXPECT_EQ(p.creator.tabView()->currentIndex(), 2);
 
