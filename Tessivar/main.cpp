@@ -10,13 +10,19 @@
 #include "Stroven/foundation/mymacros_cocoa.h"
 #include "Stroven/services/MYPluginController.h"
 #include "Stroven/services/MYSystemEventsTracker.h"
+#include "Tessivar/journal/IndexDocument.h"
+#include "Tessivar/journal/JournalCreator.h"
+#include "Tessivar/journal/JournalEntryCreator.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/OtherJournalProxy.h"
-#include "Tessivar/journal/StandInPanels.h"
 #include "Tessivar/journal/StoreJournals.h"
 #include "Tessivar/journal/Top10PanelController.h"
+#include "Tessivar/journal/TextScraps.h"
 #include "platform/documents/DocumentController.h"
+#include "platform/documents/WindowController.h"
+#include "platform/events/MethodInvoker.h"
+#include "platform/files/XdgTrash.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/events/TerminationRequests.h"
 #include "platform/ipc/ApplicationService.h"
@@ -212,6 +218,9 @@ int main(int argc, char** argv)
         QWidget* window = journal ? journal->parentWindow() : nullptr;
         return window && window->isVisible() ? quint32(window->winId()) : 0;
     };
+    recorderHost.hooks.makeFileSnapshot = [](const QString& urlPath, const QString& recid) {
+        return tessivar::makeFileSnapshot(urlPath, recid).value_or(QString());
+    };
     stroven::MYPluginController plugins;
     tessivar::RecordController recorder(&recorderHost);
     recorder.setPluginController(&plugins);
@@ -227,26 +236,51 @@ int main(int argc, char** argv)
     top10.appExecutor = &executor;
     executor.delegate = &top10;
     delegate.top10PanelController = &top10;
-    tessivar::MasterIndexStandIn masterIndex(
-        [&documents] {
-            QList<QUrl> journals;
-            const QList<QUrl> recent = documents.recentDocumentURLs();
-            for (const QUrl& url : recent)
-                if (url.path().endsWith(QLatin1String(".tessivar"), Qt::CaseInsensitive))
-                    journals << url;
-            return journals;
-        },
-        [&documents](const QUrl& url) {
-            QString error;
-            // A file that is there but unreadable was reported by the opening itself.
-            if (!documents.openDocument(url, true, &error) && !QFileInfo(url.toLocalFile()).isFile())
-                stroven::MYDisplayError(QStringLiteral("The journal could not be opened."), error);
-        });
+    tessivar::IndexDocument masterIndex;
+    masterIndex.hooks.clearActiveJournal = [&delegate] { delegate.setActiveJournal(nullptr); };
+    masterIndex.hooks.revealInOpenJournal = [](const QString& journalId, const QString& recid) {
+        for (platform::Document* document : platform::DocumentController::sharedDocumentController().documents()) {
+            auto* journal = qobject_cast<tessivar::JournalDocumentStore*>(document);
+            if (!journal || journal->journalID() != journalId)
+                continue;
+            const QList<platform::WindowController*> controllers = journal->windowControllers();
+            // Until the journal window can reveal an entry, the call fails and logs why.
+            if (!controllers.isEmpty())
+                (void)platform::invokeMethod(controllers.first(), "revealRecordID", {recid});
+            return true;
+        }
+        return false;
+    };
+    masterIndex.hooks.openJournalFile = [&documents](const QString& path) {
+        QString error;
+        // A file that is there but unreadable was reported by the opening itself.
+        if (!documents.openDocument(QUrl::fromLocalFile(path), true, &error) && !QFileInfo(path).isFile())
+            stroven::MYDisplayError(QStringLiteral("The journal could not be opened."), error);
+    };
+    masterIndex.hooks.trashFile = [](const QString& path) { return !platform::XdgTrash::trashItem(path).isNull(); };
+    masterIndex.hooks.createJournal = [&delegate](QObject* sender) { delegate.createJournal(sender); };
+    documents.setMasterIndex(&masterIndex);
     delegate.indexDocument = &masterIndex;
+    tessivar::JournalEntryCreator entryCreator;
+    delegate.entryCreator = &entryCreator;
+    tessivar::JournalCreator journalCreator;
+    journalCreator.setMakeCurrent([&delegate, &documents](tessivar::JournalDocumentStore* journal) {
+        delegate.setCurrentJournal(documents.handleFor(journal));
+    });
+    journalCreator.awakeFromNib();
+    delegate.journalCreator = &journalCreator;
     tessivar::InspectorController inspector;
     delegate.inspectorController = &inspector;
     tessivar::OtherJournalProxy otherJournals(&delegate, platform::DocumentController::sharedDocumentController());
     const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate, otherJournals);
+    // While a screen movie records, the status menu can stop it too.
+    if (QMenu* commands = statusMenu->actions().value(0) ? statusMenu->actions().first()->menu() : nullptr) {
+        QAction* stop = new QAction(QStringLiteral("Stop Recording"), commands);
+        stop->setVisible(false);
+        commands->insertAction(commands->actions().value(0), stop);
+        QObject::connect(stop, &QAction::triggered, &entryCreator, &tessivar::JournalEntryCreator::stopRecordingMovie);
+        QObject::connect(&entryCreator, &tessivar::JournalEntryCreator::movieRecordingChanged, stop, &QAction::setVisible);
+    }
     delegate.setStatusBarMenu(statusMenu.get());
     // With a status item the program lives on without windows; without one, closing the last quits.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());

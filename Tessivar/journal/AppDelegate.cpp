@@ -340,9 +340,15 @@ platform::ipc::ScriptReply AppDelegate::handleScriptRequest(const platform::ipc:
 
 bool AppDelegate::applicationShouldTerminate()
 {
-    if (indexDocument && !platform::invokeMethod(indexDocument, "save", {}))
-        qCWarning(lcAppDelegate) << "could not save the master index";
+    saveMasterIndex();
     return true;
+}
+
+void AppDelegate::saveMasterIndex()
+{
+    QVariant saved;
+    if (indexDocument && (!platform::invokeMethod(indexDocument, "save", {}, &saved) || !saved.toBool()))
+        qCWarning(lcAppDelegate) << "could not save the master index";
 }
 
 void AppDelegate::terminate(QObject*)
@@ -486,6 +492,8 @@ void AppDelegate::applicationWillTerminate()
         defaults.removeObjectForKey(kActiveJournal);
     else
         defaults.setObjectForKey(url.toString(), kActiveJournal);
+    // Last, after the journals' own saves at the end, each of which replaced its rows.
+    saveMasterIndex();
     MYApplicationDelegate::applicationWillTerminate();
 }
 

@@ -72,6 +72,7 @@ public:
     bool applicationShouldOpenUntitledFile();
     // Saves the master index; the quit goes on whatever happens.
     bool applicationShouldTerminate();
+    void saveMasterIndex();
     void applicationWillTerminate() override;
     // The Quit command: the should-terminate step, the review of unsaved journals, then the quit.
     Q_INVOKABLE void terminate(QObject* sender = nullptr);

@@ -58,4 +58,6 @@ void JournalDocumentHost::setInstance(JournalDocumentHost* host)
     registered() = host;
 }
 
+void JournalDocumentHost::replaceMasterIndexRows(const QString& /*journalId*/, const QList<QVariantMap>& /*rows*/) {}
+
 } // namespace tessivar

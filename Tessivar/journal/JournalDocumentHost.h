@@ -4,7 +4,9 @@
 // of a journal that closes. The application delegate holds these once it registers itself; until
 // then this plain holder does, and the views are not there to clear.
 
+#include <QList>
 #include <QPointer>
+#include <QVariantMap>
 
 namespace tessivar {
 
@@ -23,6 +25,8 @@ public:
     virtual void clearEntryFilterSelection(JournalDocumentStore* journal);
     // The inspector lets go of its records.
     virtual void clearInspectorSelection();
+    // The master index takes the journal's busy periods in place of those it had.
+    virtual void replaceMasterIndexRows(const QString& journalId, const QList<QVariantMap>& rows);
 
     // The registered host, else the plain holder.
     static JournalDocumentHost& instance();

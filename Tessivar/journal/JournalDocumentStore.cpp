@@ -370,9 +370,10 @@ QList<QVariantMap> JournalDocumentStore::masterIndexRows()
 void JournalDocumentStore::syncWithIndex()
 {
     refreshStats();
-    // The master index of journals takes these rows once it exists; asking for them also makes sure
-    // the settings row, and so the journal id, is in the store being written.
-    (void)masterIndexRows();
+    // Asking for the rows also makes sure the settings row, and so the journal id, is in the store
+    // being written.
+    const QList<QVariantMap> rows = masterIndexRows();
+    JournalDocumentHost::instance().replaceMasterIndexRows(journalID(), rows);
 }
 
 bool JournalDocumentStore::writeSafelyToURLOfTypeForSaveOperation(const QUrl& url, const QString& type,

@@ -1,6 +1,7 @@
 #include "Tessivar/journal/StoreJournals.h"
 
 #include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/IndexDocument.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalRecovery.h"
 #include "platform/documents/DocumentController.h"
@@ -170,6 +171,17 @@ void StoreJournals::setActiveJournal(JournalDocumentStore* journal)
         m_delegate->setActiveJournal(handleFor(journal));
     else
         JournalDocumentHost::setActiveJournal(journal);
+}
+
+void StoreJournals::setMasterIndex(IndexDocument* index)
+{
+    m_masterIndex = index;
+}
+
+void StoreJournals::replaceMasterIndexRows(const QString& journalId, const QList<QVariantMap>& rows)
+{
+    if (m_masterIndex)
+        m_masterIndex->replaceJournalRows(journalId, rows);
 }
 
 } // namespace tessivar

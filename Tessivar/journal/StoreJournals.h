@@ -19,6 +19,7 @@ class DocumentController;
 namespace tessivar {
 
 class AppDelegate;
+class IndexDocument;
 class JournalDocumentStore;
 
 class StoreJournals : public QObject, public JournalDocuments, public JournalDocumentHost
@@ -30,6 +31,7 @@ public:
     ~StoreJournals() override;
 
     void setDelegate(AppDelegate* delegate) { m_delegate = delegate; }
+    void setMasterIndex(IndexDocument* index);
 
     QList<JournalHandle*> openJournals() const override;
     QList<QUrl> recentDocumentURLs() const override;
@@ -42,6 +44,7 @@ public:
     void setCurrentJournal(JournalDocumentStore* journal) override;
     JournalDocumentStore* activeJournal() const override;
     void setActiveJournal(JournalDocumentStore* journal) override;
+    void replaceMasterIndexRows(const QString& journalId, const QList<QVariantMap>& rows) override;
 
     JournalHandle* handleFor(platform::Document* document);
 
@@ -52,6 +55,7 @@ private:
 
     platform::DocumentController& m_controller;
     QPointer<AppDelegate> m_delegate;
+    QPointer<IndexDocument> m_masterIndex;
     std::map<platform::Document*, std::unique_ptr<Handle>> m_handles;
 };
 

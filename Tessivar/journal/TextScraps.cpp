@@ -1,6 +1,7 @@
 #include "Tessivar/journal/TextScraps.h"
 
 #include "Stroven/foundation/NSString_ext.h"
+#include "Stroven/foundation/NSString_ext_expand.h"
 #include "Stroven/foundation/myfiles.h"
 #include "Stroven/foundation/mymacros.h"
 #include "Tessivar/journal/JournalLog_p.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <QUrl>
+#include <QUuid>
 
 namespace tessivar {
 
@@ -165,6 +168,31 @@ std::optional<MYURLLink> writeScrapTextData(platform::ObjectContext* context, co
 {
     return writeTextInto(context, QStringLiteral("Scraps"),
                          detail::generateDocTitle(text.toPlainText()).value_or(timeStampTitle()), text);
+}
+
+std::optional<QString> makeFileSnapshot(const QString& urlPath, const QString& recid)
+{
+    if (!urlPath.startsWith(QLatin1String("file://")))
+        return std::nullopt;
+    // The id names a folder: only a UUID text may.
+    const QUuid id = QUuid::fromString(recid);
+    if (id.isNull() || recid.size() != 36 || recid.contains(QLatin1Char('/')))
+        return std::nullopt;
+    const QFileInfo source(QUrl(urlPath).toLocalFile());
+    if (!source.isFile() || !source.isReadable())
+        return std::nullopt;
+    const QString folder = QDir(stroven::NSString_ext::stringByExpandingEnv(QStringLiteral("${APP_SUPPORT}/Snapshots")))
+                               .filePath(recid);
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    const QString copy = QDir(folder).filePath(QString(QStringLiteral("snapshot-") + source.fileName()));
+    // The file as it is at this moment replaces an earlier snapshot.
+    QFile::remove(copy);
+    if (!QFile::copy(source.absoluteFilePath(), copy)) {
+        qCWarning(detail::lcJournal).noquote() << "could not copy" << source.absoluteFilePath() << "to" << copy;
+        return std::nullopt;
+    }
+    return copy;
 }
 
 } // namespace tessivar

@@ -32,6 +32,11 @@ std::optional<stroven::MYURLLink> writeNoteTextData(platform::ObjectContext* con
 std::optional<stroven::MYURLLink> writeScrapTextData(platform::ObjectContext* context,
                                                      const QTextDocument& text);
 
+// A copy of the recorded file as it is now: "${APP_SUPPORT}/Snapshots/<recid>/snapshot-<name>",
+// replacing an earlier one. Only for file URLs of readable files and an entry id that is a UUID;
+// nothing when the copy could not be made.
+std::optional<QString> makeFileSnapshot(const QString& urlPath, const QString& recid);
+
 namespace detail {
 
 // The text's first sentence longer than two characters (at most about 80 characters), cleaned of

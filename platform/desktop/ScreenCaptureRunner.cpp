@@ -2,7 +2,10 @@
 
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/DesktopBackend_p.h"
+#include "platform/desktop/ScreenAreaPicker.h"
+#include "platform/desktop/WindowSystem.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
@@ -44,14 +47,52 @@ public:
     }
 };
 
+// The frame of the topmost window on screen at a root-window point.
+QRect windowAt(const QPoint& point)
+{
+    WindowSystem& windows = WindowSystem::shared();
+    if (!windows.isAvailable())
+        return {};
+    // Front to back; the picker itself (a bypassing window of ours) is not a candidate.
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const WindowInfo& w : windows.windows())
+        if (w.onScreen && w.layer == 0 && w.pid != self && w.bounds.contains(point))
+            return w.bounds;
+    return {};
+}
+
+class OverlayScreenCaptureRunner : public ScreenCaptureRunner
+{
+public:
+    Result capture(const QString& filePath) override
+    {
+        ScreenAreaPicker picker(windowAt);
+        QRect area;
+        QImage part;
+        QString error;
+        if (!picker.pick(&area, &part, &error))
+            return {false, error};
+        if (!part.save(filePath, "PNG"))
+            return {false, QStringLiteral("The picture could not be written to %1.").arg(filePath)};
+        return {true, {}};
+    }
+};
+
 } // namespace
 
 std::unique_ptr<ScreenCaptureRunner> ScreenCaptureRunner::create(Backend backend)
 {
-    if (backend == Backend::Automatic)
-        backend = detail::desktopBackendIsFake() ? Backend::Fake : Backend::Process;
+    if (backend == Backend::Automatic) {
+        if (detail::desktopBackendIsFake())
+            backend = Backend::Fake;
+        else
+            backend = UserDefaults::standard().stringForKey(kProgramKey).trimmed().isEmpty() ? Backend::Overlay
+                                                                                            : Backend::Process;
+    }
     if (backend == Backend::Fake)
         return std::make_unique<FakeScreenCaptureRunner>();
+    if (backend == Backend::Overlay)
+        return std::make_unique<OverlayScreenCaptureRunner>();
     return std::make_unique<ProcessScreenCaptureRunner>();
 }
 

@@ -15,7 +15,7 @@ namespace platform {
 class ScreenCaptureRunner
 {
 public:
-    enum class Backend { Automatic, Process, Fake };
+    enum class Backend { Automatic, Process, Overlay, Fake };
 
     static inline const QString kProgramKey = QStringLiteral("screencapture_program");
     static inline const QString kArgumentsKey = QStringLiteral("screencapture_arguments");
@@ -28,7 +28,8 @@ public:
         QString error; // for the user: what is missing or what went wrong
     };
 
-    // Automatic: TESSIVAR_WINDOW_SYSTEM "fake" gives the fake, else the process runner.
+    // Automatic: TESSIVAR_WINDOW_SYSTEM "fake" gives the fake; a program named in the settings, the
+    // process runner; else our own overlay (ScreenAreaPicker), which writes the part as PNG.
     static std::unique_ptr<ScreenCaptureRunner> create(Backend backend = Backend::Automatic);
     virtual ~ScreenCaptureRunner();
 

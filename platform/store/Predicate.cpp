@@ -413,6 +413,24 @@ bool PredicateNode::evaluate(const QVariant& object) const
     case Predicate::Operator::In:
         if (isNil(l) || isNil(r))
             return false;
+        if (isList(r) && options == 0 && right.kind == Expression::Kind::Constant &&
+            l.typeId() == QMetaType::QString) {
+            if (!constantTexts) {
+                QSet<QString> texts;
+                bool onlyTexts = true;
+                for (const QVariant& e : r.toList()) {
+                    const QVariant v = plain(e);
+                    if (v.typeId() != QMetaType::QString) {
+                        onlyTexts = false;
+                        break;
+                    }
+                    texts.insert(v.toString());
+                }
+                constantTexts = onlyTexts ? std::optional<QSet<QString>>(std::move(texts)) : std::nullopt;
+            }
+            if (*constantTexts)
+                return (*constantTexts)->contains(l.toString());
+        }
         if (isList(r)) {
             const QVariantList list = r.toList();
             for (const QVariant& e : list)

@@ -4,6 +4,7 @@
 #include "platform/store/Predicate.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -34,6 +35,9 @@ struct PredicateNode
     int options = 0;
     // LIKE and MATCHES against a constant compile their pattern once.
     mutable std::optional<QRegularExpression> pattern;
+    // IN against a constant list of texts looks up a set made once, not the list per object; empty
+    // when the list holds anything but texts.
+    mutable std::optional<std::optional<QSet<QString>>> constantTexts;
 
     bool evaluate(const QVariant& object) const;
 

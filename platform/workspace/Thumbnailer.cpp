@@ -2,10 +2,13 @@
 
 #include "platform/workspace/MimeTypes.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace platform::workspace {
 
@@ -66,6 +69,28 @@ QImage Thumbnailer::thumbnail(const QString& path, const QSize& maxSize)
         return renderPdf(path, maxSize);
     if (mime.startsWith(QLatin1String("image/")))
         return readImage(path, maxSize);
+    return QImage();
+}
+
+QImage Thumbnailer::cachedThumbnail(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isFile())
+        return QImage();
+    const QByteArray uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toEncoded();
+    const QString name =
+        QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + QStringLiteral(".png");
+    const QString mtime = QString::number(fi.lastModified().toSecsSinceEpoch());
+    const QDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                     QStringLiteral("/thumbnails"));
+    for (const char* size : {"x-large", "large"}) {
+        QImageReader reader(cache.filePath(QLatin1String(size) + QLatin1Char('/') + name), "PNG");
+        // The text chunks may follow the pixels, so they are read with them.
+        const QImage img = reader.read();
+        // A thumbnail of an older state of the file is stale.
+        if (!img.isNull() && img.text(QStringLiteral("Thumb::MTime")) == mtime)
+            return img;
+    }
     return QImage();
 }
 

@@ -94,6 +94,20 @@ private:
     platform::ObjectContext m_context;
 };
 
+// The master index: each save notes how often the journal had been saved by then.
+class OrderedIndex : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool save()
+    {
+        journalSavesAtIndexSave << (journal ? journal->saves : -1);
+        return true;
+    }
+    FakeJournal* journal = nullptr;
+    QList<int> journalSavesAtIndexSave;
+};
+
 class FakeDocuments : public tessivar::JournalDocuments
 {
 public:
@@ -416,6 +430,19 @@ TEST_F(AppDelegateTest, EndingWithAJournalThatNothingCanSaveKeepsItsRecoveryCopy
     DialogEngine::setUnattended(false);
 }
 
+TEST_F(AppDelegateTest, TheMasterIndexIsSavedLastWhenEnding)
+{
+    documents.journals.push_back(std::make_unique<FakeJournal>(fileURL("/srv/work/work.tessivar")));
+    OrderedIndex index;
+    index.journal = documents.journals.back().get();
+    delegate->indexDocument = &index;
+    delegate->terminateWithoutQuestions(QStringLiteral("SIGTERM"));
+    // Each journal save replaced its rows in the index; the last index save comes after them.
+    ASSERT_FALSE(index.journalSavesAtIndexSave.isEmpty());
+    EXPECT_EQ(index.journalSavesAtIndexSave.last(), 1);
+    DialogEngine::setUnattended(false);
+}
+
 TEST_F(AppDelegateTest, ServicesEntryRecordsThePasteboardIntoTheCurrentJournalOnly)
 {
     QString error;
@@ -522,3 +549,5 @@ TEST(AppDelegateNote, NewNoteCopiesTheBundlesTemplate)
 }
 
 } // namespace
+
+#include "AppDelegate_test.moc"

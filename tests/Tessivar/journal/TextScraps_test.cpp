@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTextDocument>
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 using namespace tessivar;
@@ -124,4 +126,34 @@ TEST(TextScraps, FailedWriteLeavesNoPackageButStillAnswersTheLink)
     // An existing path is never written over.
     ASSERT_TRUE(QDir().mkpath(target));
     EXPECT_FALSE(writeNoteFile(target, std::nullopt, text));
+}
+
+TEST(TextScraps, SnapshotsCopyRecordedFilesOnly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Report {1}.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("first");
+    f.close();
+    const QString recid = QStringLiteral("6F1C2A44-0B3D-4E5F-8A9B-0C1D2E3F4A5B");
+    const QString url = QUrl::fromLocalFile(file).toString();
+    const std::optional<QString> copy = makeFileSnapshot(url, recid);
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_TRUE(copy->endsWith(QStringLiteral("/Snapshots/%1/snapshot-Report {1}.txt").arg(recid)))
+        << copy->toStdString();
+    // A later snapshot replaces the earlier one.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("second");
+    f.close();
+    ASSERT_EQ(makeFileSnapshot(url, recid), copy);
+    QFile c(*copy);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), QByteArray("second"));
+
+    EXPECT_FALSE(makeFileSnapshot(QStringLiteral("https://example.org/a.txt"), recid));
+    EXPECT_FALSE(makeFileSnapshot(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing"))).toString(), recid));
+    EXPECT_FALSE(makeFileSnapshot(QUrl::fromLocalFile(dir.path()).toString(), recid)); // a folder
+    EXPECT_FALSE(makeFileSnapshot(url, QStringLiteral("../../escape")));
+    EXPECT_FALSE(makeFileSnapshot(url, QString()));
 }
