@@ -13,7 +13,6 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QSet>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -23,42 +22,6 @@
 namespace platform::richtext {
 
 namespace {
-
-// Windows-1252 at 0x80..0x9F; the rest of the page is Latin-1. Undefined places keep their code.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QByteArray codecName(int codePage)
-{
-    switch (codePage) {
-    case 10000: return "macintosh";
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "EUC-KR";
-    case 950: return "Big5";
-    case 437: return "IBM437";
-    case 850: return "IBM850";
-    default: return "windows-" + QByteArray::number(codePage);
-    }
-}
-
-class PlainSink : public detail::RtfSink
-{
-public:
-    void text(const QString& text, const detail::RunStyle&) override
-    {
-        for (QChar c : text)
-            out.append(c == QChar::LineSeparator ? QChar(u'\n') : c);
-    }
-    void endBlock(const detail::BlockStyle&, bool last) override
-    {
-        if (!last)
-            out.append(QLatin1Char('\n'));
-    }
-    QString out;
-};
 
 QTextCharFormat charFormat(const detail::RunStyle& s)
 {
@@ -119,7 +82,8 @@ QImage attachmentImage(const Attachment& a)
         if (!image.isNull())
             return image;
     }
-    const QMimeType mime = QMimeDatabase().mimeTypeForFileNameAndData(a.name, a.data);
+    // By its name only: the bytes are outside input, and Qt's content rules crash on some of them.
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(a.name, QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
     const QFont font;
     const QFontMetrics metrics(font);
@@ -217,18 +181,18 @@ void appendEscaped(QByteArray& out, QStringView s)
 
 QByteArray twips(double points) { return QByteArray::number(qRound64(points * 20)); }
 
-// An attachment's name in the package: letters, digits and a few marks, unique, never TXT.rtf.
+// An attachment's name in the package: ASCII letters, digits and a few marks, unique, never TXT.rtf.
 QString plainUniqueName(const QString& wanted, QSet<QString>& taken)
 {
     QString name;
     for (QChar c : QFileInfo(wanted).fileName())
-        name.append(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+        name.append((c.unicode() < 0x80 && c.isLetterOrNumber()) || c == QLatin1Char('.') || c == QLatin1Char('-') ||
                             c == QLatin1Char('_') || c == QLatin1Char(' ')
                         ? c
                         : QLatin1Char('_'));
-    name = name.trimmed();
-    while (name.startsWith(QLatin1Char('.')))
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(' ')))
         name.remove(0, 1);
+    name = name.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("attachment");
     const QFileInfo info(name);
@@ -482,30 +446,6 @@ private:
 };
 
 } // namespace
-
-QString decodeCodePage(const QByteArray& bytes, int codePage)
-{
-    if (codePage != 1252) {
-        QStringDecoder decoder(codecName(codePage).constData());
-        if (decoder.isValid())
-            return decoder.decode(bytes);
-    }
-    QString out;
-    out.reserve(bytes.size());
-    for (const char b : bytes) {
-        const auto u = uchar(b);
-        out.append(u >= 0x80 && u < 0xA0 ? QChar(kCp1252High[u - 0x80]) : QChar(char16_t(u)));
-    }
-    return out;
-}
-
-std::optional<QString> plainTextOfRtf(const QByteArray& rtf)
-{
-    PlainSink sink;
-    if (!detail::readRtf(rtf, sink))
-        return std::nullopt;
-    return sink.out;
-}
 
 std::optional<QVariantMap> readRtf(const QByteArray& rtf, QTextDocument& document, const AttachmentLoader& load)
 {

@@ -297,6 +297,8 @@ private:
     // Text of the current destination; byte runs are decoded before it.
     void put(QChar c)
     {
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f)
+            return; // control characters are not text, however they come
         switch (m_state.dest) {
         case Dest::Text:
             if (m_state.swallowChar) {

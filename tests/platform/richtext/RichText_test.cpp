@@ -233,6 +233,31 @@ TEST(RichText, WithoutPackageEmbedsPicturesOnly)
         QCryptographicHash::hash(tinyPng(), QCryptographicHash::Md5).toHex())));
 }
 
+// Found by fuzzing: a name with bytes outside ASCII was written escaped and no longer matched its file.
+TEST(RichText, AttachmentsAreWrittenUnderPlainNames)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    for (const QString& name : {QStringLiteral("\u00e0dot.png"), QStringLiteral("a{b}\\c;d.pdf"), QStringLiteral(". .hidden"),
+                                QStringLiteral("TXT.rtf"), QStringLiteral("dot.png")})
+        rt::insertAttachment(c, {name, name.toUtf8()});
+    QList<rt::Attachment> files;
+    const QByteArray rtf = rt::writeRtf(doc, {}, &files);
+    QStringList names;
+    for (const auto& f : files)
+        names << f.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("_dot.png"), QStringLiteral("a_b__c_d.pdf"), QStringLiteral("hidden"),
+                                  QStringLiteral("TXT 2.rtf"), QStringLiteral("dot.png")}));
+    QTextDocument copy;
+    ASSERT_TRUE(rt::readRtf(rtf, copy, [&](const QString& name) -> std::optional<QByteArray> {
+        for (const auto& f : files)
+            if (f.name == name)
+                return f.data;
+        return std::nullopt;
+    }));
+    EXPECT_EQ(copy.toPlainText(), QString(5, QChar::ObjectReplacementCharacter));
+}
+
 struct Reading
 {
     const char* file;
@@ -321,6 +346,7 @@ TEST(RichText, SurvivesHostileInput)
              return QByteArray(r + "}\\f19999\\cf19999 x}");
          }(), "x"},
         {"NUL bytes", QByteArray("{\\rtf1 a\0b\\u0?c}", 16), "abc"},
+        {"control characters", "{\\rtf1 a\\'18b\\'00c\x7f\\'7f}", "abc"},
         {"odd hex", "{\\rtf1 a\\'zz\\'4 b\\'", "azz4 b"},
         {"odd picture hex", "{\\rtf1 a{\\pict\\pngblip 89504e4 }b}", "ab"},
         {"long control word", "{\\rtf1 \\" + QByteArray(100000, 'a') + " x}", nullptr},
