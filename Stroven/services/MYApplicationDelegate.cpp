@@ -387,13 +387,8 @@ QString MYApplicationDelegate::programPath()
 
 QString MYApplicationDelegate::uiScriptingSuppressionKey()
 {
-    const platform::Bundle& bundle = platform::Bundle::main();
-    QVariant version = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion"));
-    if (version.toString().isEmpty())
-        version = bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleShortVersionString"));
-    if (version.toString().isEmpty())
-        version = QCoreApplication::applicationVersion();
-    return platform::format(QStringLiteral("do_not_check_ui_scripting_%@"), {version});
+    return platform::format(QStringLiteral("do_not_check_ui_scripting_%@"),
+                            {platform::Bundle::main().bundleVersion()});
 }
 
 bool MYApplicationDelegate::doOpenMostRecentDocument(const QUrl& url)

@@ -1,32 +1,25 @@
 #include "Tessivar/journal/MYApplication.h"
 
+#include "Stroven/interface/NSApplication_ext.h"
+#include "Stroven/interface/NSMenuItem_ext.h"
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "platform/dialogs/WidgetDialogEngine.h"
 #include "platform/events/MethodInvoker.h"
+#include "platform/events/WindowNotifications.h"
 
 #include <QEvent>
-#include <QLoggingCategory>
-#include <QMetaProperty>
 #include <QWidget>
 
-Q_LOGGING_CATEGORY(lcApplication, "tessivar.application", QtInfoMsg)
-
 namespace tessivar {
-
-namespace {
-
-bool hasProperty(const QObject* object, const QByteArray& name)
-{
-    return object->metaObject()->indexOfProperty(name.constData()) >= 0 ||
-           object->dynamicPropertyNames().contains(name);
-}
-
-} // namespace
 
 MYApplication::MYApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The alert, error and question dialogs ask for attention first; we want no blinking taskbar.
     platform::dialogs::WidgetDialogEngine::setAttentionHandler([](platform::dialogs::Attention) {});
+    // Every top-level window announces its closing, resizing and activation.
+    platform::WindowNotifications::install();
+    // Menus built from titles: "---" is a separator.
+    stroven::NSMenuItem_ext::installSeparatorRule();
 }
 
 MYApplication::~MYApplication()
@@ -41,27 +34,12 @@ MYApplication* MYApplication::shared()
 
 QVariant MYApplication::valueForKey(const QString& key) const
 {
-    const QByteArray name = key.toUtf8();
-    if (hasProperty(this, name))
-        return property(name.constData());
-    if (QObject* delegate = stroven::MYApplicationDelegate::applicationDelegate())
-        return delegate->property(name.constData());
-    return QVariant();
+    return stroven::NSApplication_ext::valueForKey(this, key);
 }
 
 bool MYApplication::setValueForKey(const QVariant& value, const QString& key)
 {
-    const QByteArray name = key.toUtf8();
-    if (hasProperty(this, name))
-        return setProperty(name.constData(), value);
-    QObject* delegate = stroven::MYApplicationDelegate::applicationDelegate();
-    if (!delegate) {
-        qCWarning(lcApplication).noquote() << "no delegate for the key" << key;
-        return false;
-    }
-    // A key the delegate does not declare is kept as its dynamic property, as bindings expect.
-    delegate->setProperty(name.constData(), value);
-    return true;
+    return stroven::NSApplication_ext::setValueForKey(this, value, key);
 }
 
 int MYApplication::requestUserAttention(int kind)

@@ -1,7 +1,7 @@
 #pragma once
 // The program's application class. Views bound to the application read and write the delegate's
-// values through it, the dialogs' attention requests are ignored, and a note window coming forward
-// leaves the journal windows where they are.
+// values through it, every top-level window posts its window notifications, the dialogs' attention
+// requests are ignored, and a note window coming forward leaves the journal windows where they are.
 
 #include <QApplication>
 #include <QVariant>

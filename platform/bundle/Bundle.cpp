@@ -63,6 +63,17 @@ QVariant Bundle::objectForInfoDictionaryKey(const QString& key) const
     return infoDictionary().value(key);
 }
 
+QString Bundle::bundleVersion() const
+{
+    const QVariantMap info = infoDictionary();
+    QString version = info.value(QStringLiteral("CFBundleVersion")).toString();
+    if (version.isEmpty())
+        version = info.value(QStringLiteral("CFBundleShortVersionString")).toString();
+    if (version.isEmpty())
+        version = QCoreApplication::applicationVersion();
+    return version;
+}
+
 QString Bundle::pathForResource(const QString& name, const QString& type) const
 {
     QString path = resourcePath() + u'/' + name;

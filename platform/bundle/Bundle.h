@@ -24,6 +24,8 @@ public:
     // Read afresh from Info.plist each call (it is small and may be rewritten at run time).
     QVariantMap infoDictionary() const;
     QVariant objectForInfoDictionaryKey(const QString& key) const;
+    // "CFBundleVersion", else "CFBundleShortVersionString", else the application's version.
+    QString bundleVersion() const;
 
     // "<resources>/<name>.<type>" when it exists, else an empty text.
     QString pathForResource(const QString& name, const QString& type) const;

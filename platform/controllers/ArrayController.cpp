@@ -1,5 +1,6 @@
 #include "platform/controllers/ArrayController.h"
 
+#include "platform/controllers/ControllersLog_p.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 
@@ -8,22 +9,6 @@
 namespace platform {
 
 namespace {
-
-const QObject* objectOf(const QVariant& v)
-{
-    if (!v.isValid() || !v.metaType().flags().testFlag(QMetaType::PointerToQObject))
-        return nullptr;
-    return v.value<QObject*>();
-}
-
-bool sameItem(const QVariant& a, const QVariant& b)
-{
-    const QObject* oa = objectOf(a);
-    const QObject* ob = objectOf(b);
-    if (oa || ob)
-        return oa == ob;
-    return isEqual(a, b);
-}
 
 QVariant wrap(ManagedObject* o)
 {
@@ -37,7 +22,7 @@ public:
     explicit Membership(const QVariantList& items)
     {
         for (const QVariant& i : items) {
-            if (const QObject* o = objectOf(i))
+            if (const QObject* o = objectInValue(i))
                 m_objects.insert(o);
             else
                 m_values.append(i);
@@ -45,7 +30,7 @@ public:
     }
     bool contains(const QVariant& v) const
     {
-        if (const QObject* o = objectOf(v))
+        if (const QObject* o = objectInValue(v))
             return m_objects.contains(o);
         for (const QVariant& x : m_values)
             if (isEqual(x, v))
@@ -80,7 +65,7 @@ void ArrayController::setContentList(const QVariantList& content)
     m_content = content;
     m_contentObjects.clear();
     for (const QVariant& v : m_content)
-        if (const QObject* o = objectOf(v))
+        if (const QObject* o = objectInValue(v))
             m_contentObjects.insert(o);
     emit keyChanged(QStringLiteral("content"));
     rearrangeObjects();
@@ -149,7 +134,24 @@ void ArrayController::setFilterPredicate(const Predicate& predicate)
 {
     m_filterPredicate = predicate;
     emit keyChanged(QStringLiteral("filterPredicate"));
+    emit keyChanged(QStringLiteral("filterQuery"));
     rearrangeObjects();
+}
+
+bool ArrayController::setFilterQuery(const QString& query)
+{
+    if (query.isEmpty()) {
+        setFilterPredicate(Predicate());
+        return true;
+    }
+    QString error;
+    const Predicate p = Predicate::fromFormat(query, {}, &error);
+    if (!p.isValid()) {
+        qCWarning(detail::lcControllers).noquote() << "filter query not used:" << error;
+        return false;
+    }
+    setFilterPredicate(p);
+    return true;
 }
 
 void ArrayController::setSortDescriptors(const QList<SortDescriptor>& descriptors)
@@ -202,7 +204,7 @@ int ArrayController::sortedPosition(const QVariant& item) const
 int ArrayController::arrangedIndexOf(const QVariant& item) const
 {
     for (qsizetype i = 0; i < m_arranged.size(); ++i)
-        if (sameItem(m_arranged.at(i), item))
+        if (isSameItem(m_arranged.at(i), item))
             return int(i);
     return -1;
 }
@@ -235,7 +237,7 @@ void ArrayController::setSelection(const QVariantList& selected, int fallbackInd
     if (s.size() == m_selected.size()) {
         bool same = true;
         for (qsizetype i = 0; same && i < s.size(); ++i)
-            same = sameItem(s.at(i), m_selected.at(i));
+            same = isSameItem(s.at(i), m_selected.at(i));
         if (same)
             return;
     }
@@ -274,6 +276,22 @@ bool ArrayController::setSelectedObjects(const QVariantList& objects)
     return items.size() == objects.size();
 }
 
+void ArrayController::selectNext()
+{
+    const int at = selectionIndex();
+    if (m_arranged.isEmpty() || at + 1 >= m_arranged.size())
+        return;
+    setSelectionIndex(at + 1);
+}
+
+void ArrayController::selectPrevious()
+{
+    const int at = selectionIndex();
+    if (at <= 0)
+        return;
+    setSelectionIndex(at - 1);
+}
+
 void ArrayController::emitArranged()
 {
     emit arrangedObjectsChanged();
@@ -305,7 +323,7 @@ void ArrayController::removeItems(const QVariantList& items)
     m_content.removeIf([&](const QVariant& v) { return gone.contains(v); });
     m_arranged.removeIf([&](const QVariant& v) { return gone.contains(v); });
     for (const QVariant& v : items)
-        if (const QObject* o = objectOf(v))
+        if (const QObject* o = objectInValue(v))
             m_contentObjects.remove(o);
     QVariantList kept = m_selected;
     kept.removeIf([&](const QVariant& v) { return gone.contains(v); });
@@ -351,7 +369,7 @@ void ArrayController::contextChanged(const QList<ManagedObject*>& inserted,
     bool full = changed.size() > 64;
     for (const QVariant& a : added) {
         m_content.append(a);
-        m_contentObjects.insert(objectOf(a));
+        m_contentObjects.insert(objectInValue(a));
         if (matchesFilter(a)) {
             m_arranged.insert(sortedPosition(a), a);
             structural = true;
@@ -455,12 +473,12 @@ void ArrayController::insertObjectAtArrangedObjectIndex(const QVariant& object, 
     qsizetype contentIndex = m_content.size();
     if (index < m_arranged.size())
         for (qsizetype i = 0; i < m_content.size(); ++i)
-            if (sameItem(m_content.at(i), m_arranged.at(index))) {
+            if (isSameItem(m_content.at(i), m_arranged.at(index))) {
                 contentIndex = i;
                 break;
             }
     m_content.insert(contentIndex, object);
-    if (const QObject* o = objectOf(object))
+    if (const QObject* o = objectInValue(object))
         m_contentObjects.insert(o);
     m_arranged.insert(index, object);
     emit keyChanged(QStringLiteral("content"));
@@ -478,7 +496,7 @@ void ArrayController::addObjects(const QVariantList& objects)
 {
     for (const QVariant& object : objects) {
         m_content.append(object);
-        if (const QObject* o = objectOf(object))
+        if (const QObject* o = objectInValue(object))
             m_contentObjects.insert(o);
         if (matchesFilter(object))
             m_arranged.insert(sortedPosition(object), object);
@@ -500,7 +518,7 @@ void ArrayController::removeObjects(const QVariantList& list)
     removeItems(objects);
     if (m_context)
         for (const QVariant& v : objects)
-            if (auto* o = qobject_cast<ManagedObject*>(const_cast<QObject*>(objectOf(v))))
+            if (auto* o = qobject_cast<ManagedObject*>(const_cast<QObject*>(objectInValue(v))))
                 m_context->deleteObject(o);
 }
 
@@ -516,7 +534,7 @@ bool ArrayController::setValueForKeyPathOfArrangedObject(int index, const QStrin
     if (index < 0 || index >= m_arranged.size())
         return false;
     const QVariant item = m_arranged.at(index);
-    if (objectOf(item)) {
+    if (objectInValue(item)) {
         const int dot = int(keyPath.lastIndexOf(u'.'));
         const QVariant target = dot < 0 ? item : valueForKeyPath(item, keyPath.left(dot));
         KeyValueObject* kvo = keyValueObject(target);
@@ -564,6 +582,8 @@ QVariant ArrayController::valueForKey(const QString& key) const
         return selectionIndex();
     if (key == QLatin1StringView("filterPredicate"))
         return m_filterPredicate.isValid() ? QVariant::fromValue(m_filterPredicate) : QVariant();
+    if (key == QLatin1StringView("filterQuery"))
+        return m_filterPredicate.isValid() ? QVariant(m_filterPredicate.predicateFormat()) : QVariant();
     if (key == QLatin1StringView("fetchPredicate"))
         return m_fetchPredicate.isValid() ? QVariant::fromValue(m_fetchPredicate) : QVariant();
     if (key == QLatin1StringView("sortDescriptors"))
@@ -611,6 +631,11 @@ bool ArrayController::setValueForKey(const QString& key, const QVariant& value)
         else
             setFetchPredicate(*p);
         return true;
+    }
+    if (key == QLatin1StringView("filterQuery")) {
+        if (!isNilOrNull(value) && !isString(value))
+            return false;
+        return setFilterQuery(isString(value) ? value.toString() : QString());
     }
     if (key == QLatin1StringView("sortDescriptors")) {
         setSortDescriptors(SortDescriptor::listFromValue(value));

@@ -7,7 +7,8 @@
 //
 // As a KeyValueObject it answers "arrangedObjects", "content", "selectedObjects", "selection" (the first
 // selected object), "selectionIndexes", "selectionIndex", "filterPredicate", "sortDescriptors",
-// "fetchPredicate", "entityName", "canAdd", "canInsert", "canRemove", and signals keyChanged for them.
+// "fetchPredicate", "filterQuery" (the filter's format text), "entityName", "canAdd", "canInsert",
+// "canRemove", and signals keyChanged for them.
 
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ObjectContext.h"
@@ -59,6 +60,9 @@ public:
     QVariantList arrangedObjects() const { return m_arranged; }
     int arrangedCount() const { return int(m_arranged.size()); }
     void rearrangeObjects();
+    // A predicate format text without arguments as the whole filter; empty or null removes it. A text
+    // that does not parse is logged and leaves the filter as it was (false).
+    bool setFilterQuery(const QString& query);
 
     QList<int> selectionIndexes() const;
     bool setSelectionIndexes(const QList<int>& indexes);
@@ -66,6 +70,10 @@ public:
     bool setSelectionIndex(int index);
     QVariantList selectedObjects() const { return m_selected; }
     bool setSelectedObjects(const QVariantList& objects);
+    // One arranged object on from the first selected one, staying at the ends; without a selection
+    // the next is the first object and the previous is none.
+    void selectNext();
+    void selectPrevious();
     QVariant selection() const { return m_selected.isEmpty() ? QVariant() : m_selected.first(); }
 
     void setAvoidsEmptySelection(bool on) { m_avoidsEmptySelection = on; }

@@ -24,6 +24,8 @@ struct OpenPanelRequest
     QString directory;
     QStringList allowedExtensions; // any file when empty
     bool allowsMultipleSelection = false;
+    // Only folders can be chosen, no files.
+    bool directoriesOnly = false;
 };
 
 class FilePanelEngine

@@ -290,6 +290,22 @@ int compare(const QVariant& a, const QVariant& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+QObject* objectInValue(const QVariant& v)
+{
+    if (!v.isValid() || !v.metaType().flags().testFlag(QMetaType::PointerToQObject))
+        return nullptr;
+    return v.value<QObject*>();
+}
+
+bool isSameItem(const QVariant& a, const QVariant& b)
+{
+    const QObject* oa = objectInValue(a);
+    const QObject* ob = objectInValue(b);
+    if (oa || ob)
+        return oa == ob;
+    return isEqual(a, b);
+}
+
 KeyValueObject* keyValueObject(const QVariant& v)
 {
     if (!v.isValid() || !v.metaType().flags().testFlag(QMetaType::PointerToQObject))

@@ -43,6 +43,11 @@ QString description(const QVariant& v);
 // element by element; nil equals only nil.
 bool isEqual(const QVariant& a, const QVariant& b);
 
+// The QObject a value holds, or nullptr.
+QObject* objectInValue(const QVariant& v);
+// Objects by identity, every other value as isEqual compares.
+bool isSameItem(const QVariant& a, const QVariant& b);
+
 // -1, 0 or 1; numbers by value, strings by code units, dates by time. Values of different kinds
 // (or nil) compare by kind so a sort is still total.
 int compare(const QVariant& a, const QVariant& b);

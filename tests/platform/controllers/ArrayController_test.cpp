@@ -220,3 +220,46 @@ TEST(ArrayController, ItemModelShowsEditsSortsAndSelects)
     ASSERT_EQ(selection.selectedRows().size(), 1);
     EXPECT_EQ(selection.selectedRows().first().row(), 0);
 }
+
+TEST(ArrayController, SelectsNextAndPreviousStayingAtTheEnds)
+{
+    ArrayController c;
+    c.setAvoidsEmptySelection(false);
+    c.setContent({item(QStringLiteral("a"), 1), item(QStringLiteral("b"), 2), item(QStringLiteral("c"), 3)});
+    struct Step
+    {
+        bool next;
+        int expected;
+    };
+    // From no selection: previous selects nothing, next the first; then on to the end and back.
+    c.selectPrevious();
+    EXPECT_EQ(c.selectionIndex(), -1);
+    const Step steps[] = {{true, 0}, {true, 1}, {true, 2}, {true, 2}, {false, 1}, {false, 0}, {false, 0}};
+    for (const Step& s : steps) {
+        s.next ? c.selectNext() : c.selectPrevious();
+        EXPECT_EQ(c.selectionIndex(), s.expected);
+    }
+    ArrayController empty;
+    empty.selectNext();
+    EXPECT_EQ(empty.selectionIndex(), -1);
+}
+
+TEST(ArrayController, FilterQueryIsTheWholeFilterAndABadOneChangesNothing)
+{
+    ArrayController c;
+    c.setContent({item(QStringLiteral("a"), 1), item(QStringLiteral("b"), 2), item(QStringLiteral("c"), 3)});
+    EXPECT_TRUE(c.setValueForKey(QStringLiteral("filterQuery"), QStringLiteral("n >= 2")));
+    EXPECT_EQ(names(c.arrangedObjects()), words("b c"));
+    EXPECT_EQ(c.valueForKey(QStringLiteral("filterQuery")).toString(), c.filterPredicate().predicateFormat());
+
+    EXPECT_FALSE(c.setFilterQuery(QStringLiteral("n >= ")));
+    EXPECT_FALSE(c.setValueForKey(QStringLiteral("filterQuery"), QStringLiteral("name ==")));
+    EXPECT_EQ(names(c.arrangedObjects()), words("b c"));
+
+    EXPECT_TRUE(c.setValueForKey(QStringLiteral("filterQuery"), QVariant()));
+    EXPECT_EQ(names(c.arrangedObjects()), words("a b c"));
+    EXPECT_TRUE(c.setFilterQuery(QStringLiteral("name == 'c'")));
+    EXPECT_TRUE(c.setFilterQuery(QString()));
+    EXPECT_EQ(c.arrangedCount(), 3);
+    EXPECT_FALSE(c.valueForKey(QStringLiteral("filterQuery")).isValid());
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include <QLoggingCategory>
+
+namespace stroven::detail {
+Q_DECLARE_LOGGING_CATEGORY(lcInterface)
+}
