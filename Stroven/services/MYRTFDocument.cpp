@@ -87,17 +87,19 @@ void MYRTFDocument::setAttributedString(QTextDocument* text)
 {
     if (text == m_text)
         return;
-    if (m_text && m_text->parent() == this)
-        m_text->deleteLater();
+    QTextDocument* old = m_text;
     m_text = text;
-    if (!m_text)
-        return;
-    if (!m_text->parent())
-        m_text->setParent(this);
-    // Typing marks the document edited, so closing or quitting asks before anything is dropped.
-    connect(m_text, &QTextDocument::modificationChanged, this, [this](bool changed) {
-        updateChangeCount(changed ? ChangeType::Done : ChangeType::Cleared);
-    });
+    if (m_text) {
+        if (!m_text->parent())
+            m_text->setParent(this);
+        // Typing marks the document edited, so closing or quitting asks before anything is dropped.
+        connect(m_text, &QTextDocument::modificationChanged, this, [this](bool changed) {
+            updateChangeCount(changed ? ChangeType::Done : ChangeType::Cleared);
+        });
+    }
+    emit attributedStringChanged(m_text);
+    if (old && old->parent() == this)
+        old->deleteLater();
 }
 
 QRect MYRTFDocument::windowWillUseStandardFrame(QWidget* window, const QRect& defaultFrame) const

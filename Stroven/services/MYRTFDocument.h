@@ -52,8 +52,11 @@ public:
     // Each entry as an extended attribute of the file.
     void __updateMetadata(const QVariantMap& metadata);
 
+signals:
+    // A new text (after reading or reverting); the old one goes when control returns to the event loop.
+    void attributedStringChanged(QTextDocument* text);
+
 private:
-    void keepFrame();
 
     QPointer<QWidget> m_documentWindow;
     QVariantMap m_documentInfo;

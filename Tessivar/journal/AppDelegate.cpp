@@ -343,9 +343,15 @@ bool AppDelegate::applicationOpenFile(const QString& path)
             pluginInstaller->installPluginFile(path);
         return true;
     }
+    QString error;
+    if (QFileInfo(path).suffix().compare(QLatin1String("tessinoted"), Qt::CaseInsensitive) == 0) {
+        if (m_documents && m_documents->openNoteDocument(QFileInfo(path).absoluteFilePath(), &error))
+            return true;
+        qCWarning(lcAppDelegate).noquote() << "could not open the note" << path << error;
+        return false;
+    }
     if (QFileInfo(path).suffix().compare(QLatin1String("tessivar"), Qt::CaseInsensitive) != 0)
         return false;
-    QString error;
     if (!openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(path), true, &error)) {
         qCWarning(lcAppDelegate).noquote() << "could not open" << path << error;
         return false;
