@@ -470,6 +470,8 @@ void AppDelegate::terminateWithoutQuestions(const QString& reason)
             qCWarning(lcAppDelegate).noquote()
                 << "could not save the untitled journal as" << url.toLocalFile() << error;
     }
+    if (m_documents)
+        m_documents->saveEditedNotes();
     // The current journal, recovered or not, has its file now: it is what reopens.
     applicationWillTerminate();
     QCoreApplication::exit(0);

@@ -2,6 +2,7 @@
 
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/JournalLog_p.h"
 #include "Tessivar/windows/NoteDocument.h"
 #include "Stroven/interface/NSWindow_ext.h"
 #include "platform/documents/DocumentController.h"
@@ -167,6 +168,18 @@ bool StoreJournals::openNoteDocument(const QString& path, QString* error)
     if (note->documentWindow())
         stroven::NSWindow_ext::makeKeyAndActivate(note->documentWindow(), nullptr);
     return true;
+}
+
+void StoreJournals::saveEditedNotes()
+{
+    for (platform::Document* document : m_controller.documents()) {
+        auto* note = qobject_cast<NoteDocument*>(document);
+        if (!note || !note->isDocumentEdited() || note->fileURL().isEmpty())
+            continue;
+        QString error;
+        if (!note->saveDocument(&error))
+            qCWarning(detail::lcJournal).noquote() << "could not save the note" << note->fileURL().toLocalFile() << error;
+    }
 }
 
 bool StoreJournals::reviewUnsavedDocumentsForQuit()

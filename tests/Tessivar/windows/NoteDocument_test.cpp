@@ -5,6 +5,8 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/RecordingRules.h"
+#include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/StoreJournals.h"
 #include "Tessivar/windows/NoteTextView.h"
 #include "Tessivar/windows/NoteWindow.h"
 #include "platform/defaults/UserDefaults.h"
@@ -186,6 +188,30 @@ TEST(NoteDocument, SavingFromTheTextKeepsTheCaretAndEachSaveIsAnnounced)
         QTest::qWait(200);
         note->documentWindow()->grab().save(qEnvironmentVariable("TESSIVAR_GRAB"));
     }
+}
+
+// An end without questions saves every edited note that has a file; the rest are left alone.
+TEST(NoteDocument, EditedNotesAreSavedAtAnEndWithoutQuestions)
+{
+    QTemporaryDir dir;
+    platform::DocumentController controller;
+    StoreJournals documents(controller);
+    const QString edited = writeNote(dir.filePath(QStringLiteral("Notes/E.tessinoted")), QStringLiteral("old"));
+    const QString untouched = writeNote(dir.filePath(QStringLiteral("Notes/U.tessinoted")), QStringLiteral("same"));
+    QString why;
+    auto* note = qobject_cast<NoteDocument*>(
+        controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(edited), false, &why));
+    ASSERT_NE(note, nullptr) << qPrintable(why);
+    ASSERT_NE(controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(untouched), false, &why), nullptr);
+    QTextCursor(note->attributedString()).insertText(QStringLiteral("new "));
+    const QDateTime before = QFileInfo(untouched + QStringLiteral("/TXT.rtf")).lastModified();
+
+    documents.saveEditedNotes();
+    QTextDocument back;
+    ASSERT_TRUE(platform::richtext::readRtfdPackage(edited, back, nullptr));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("new old"));
+    EXPECT_FALSE(note->isDocumentEdited());
+    EXPECT_EQ(QFileInfo(untouched + QStringLiteral("/TXT.rtf")).lastModified(), before);
 }
 
 } // namespace
