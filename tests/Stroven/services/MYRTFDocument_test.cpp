@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tessivar/journal/FileSizeLimit.h"
+
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -131,16 +133,12 @@ TEST(MYRTFDocument, TypingMarksEditedAndAFailedSaveKeepsTheOldPackage)
     QTextCursor(o.doc->attributedString()).insertText(QString(100000, QLatin1Char('n')));
     EXPECT_TRUE(o.doc->isDocumentEdited());
 
-    struct rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool saved = o.doc->saveDocument(&error);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, handler);
+    bool saved = false;
+    {
+        tessivar::test::FileSizeLimit limit(4096);
+        saved = o.doc->saveDocument(&error);
+    }
     EXPECT_FALSE(saved);
     EXPECT_TRUE(o.doc->isDocumentEdited());
     QTextDocument back;

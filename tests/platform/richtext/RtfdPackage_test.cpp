@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tessivar/journal/FileSizeLimit.h"
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -130,16 +132,12 @@ TEST(RtfdPackage, FailedSaveLeavesTheOldPackageWhole)
 
     QTextDocument big;
     big.setPlainText(QString(200000, QLatin1Char('x')));
-    struct rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     QString error;
-    const bool saved = rt::writeRtfdPackage(path, big, {}, &error);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = false;
+    {
+        tessivar::test::FileSizeLimit limit(4096);
+        saved = rt::writeRtfdPackage(path, big, {}, &error);
+    }
     EXPECT_FALSE(saved);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(path + QStringLiteral("/TXT.rtf")), before);
