@@ -3,6 +3,9 @@
 #include "Stroven/interface/NSWindow_ext.h"
 #include "platform/defaults/UserDefaults.h"
 
+#include <QEvent>
+#include <QTimer>
+
 namespace tessivar {
 
 using namespace stroven;
@@ -22,6 +25,13 @@ NoteWindow::NoteWindow(QWidget* parent) : MYPanel(parent, Qt::Window)
 }
 
 NoteWindow::~NoteWindow() = default;
+
+void NoteWindow::changeEvent(QEvent* event)
+{
+    MYPanel::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+}
 
 void NoteWindow::makeTopMost(QObject*)
 {

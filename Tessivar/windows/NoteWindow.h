@@ -17,6 +17,10 @@ public:
     void makeTopMost(QObject* sender);
     void makeNormal(QObject* sender);
     void makeBottomMost(QObject* sender);
+
+protected:
+    // A note keeps its size: a maximise request is turned back.
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace tessivar

@@ -140,6 +140,12 @@ TEST(NoteDocument, ClassAnswersLevelsAndTheTextView)
     }
     platform::UserDefaults::standard().setObjectForKey(0, QStringLiteral("default_note_window_type"));
 
+    NoteWindow zoomed;
+    zoomed.show();
+    zoomed.setWindowState(Qt::WindowMaximized);
+    QTest::qWait(50);
+    EXPECT_FALSE(zoomed.windowState() & Qt::WindowMaximized) << "zooming is turned back";
+
     NoteTextView view;
     const QMargins m = view.textInsets();
     EXPECT_EQ(m, QMargins(3, 8, 3, 8));
