@@ -1,6 +1,7 @@
 #include "Stroven/SearchEngine/MYTextExtractor.h"
 
-#include "Stroven/SearchEngine/RtfText_p.h"
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfdPackage.h"
 
 #include "platform/workspace/MimeTypes.h"
 #include "platform/workspace/TypeIdentifiers.h"
@@ -48,7 +49,7 @@ QString decodeText(const QByteArray& bytes)
     }
     QStringDecoder utf8(QStringConverter::Utf8);
     const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? detail::decodeCodePage(bytes, 1252) : text;
+    return utf8.hasError() ? platform::richtext::decodeCodePage(bytes, 1252) : text;
 }
 
 std::optional<QString> readPlainText(const QString& path)
@@ -93,12 +94,16 @@ std::optional<QString> readRtf(const QString& path)
     const auto bytes = readFileCapped(path);
     if (!bytes)
         return std::nullopt;
-    return detail::plainTextOfRtf(*bytes);
+    return platform::richtext::plainTextOfRtf(*bytes);
 }
 
 std::optional<QString> readRtfd(const QString& path)
 {
-    return readRtf(QString(path + QStringLiteral("/TXT.rtf")));
+    // Only a regular TXT.rtf inside the package, never a link out of it.
+    const auto bytes = platform::richtext::readPackageText(path);
+    if (!bytes)
+        return std::nullopt;
+    return platform::richtext::plainTextOfRtf(*bytes);
 }
 
 // The tool's standard output when it ran to a normal end with status 0. The tool is found in PATH and

@@ -1,6 +1,6 @@
 #include "Stroven/interface/MYIntroPanel.h"
 
-#include "Stroven/SearchEngine/RtfText_p.h"
+#include "platform/richtext/RichText.h"
 #include "Stroven/foundation/NSString_ext_expand.h"
 #include "Stroven/interface/InterfaceLog_p.h"
 #include "Stroven/interface/NSWindow_ext.h"
@@ -75,13 +75,10 @@ void MYIntroPanel::loadFile(const QString& path)
         qCInfo(detail::lcInterface).noquote() << "no introduction at" << path;
         return;
     }
-    // Until a rich-text reader is there, the document shows as its plain text.
-    const std::optional<QString> text = detail::plainTextOfRtf(file.readAll());
-    if (!text) {
+    if (!platform::richtext::readRtf(file.readAll(), *m_introView->document())) {
         qCInfo(detail::lcInterface).noquote() << "the introduction is no RTF document:" << path;
         return;
     }
-    m_introView->setPlainText(*text);
 }
 
 } // namespace stroven

@@ -470,6 +470,8 @@ bool AppDelegate::terminateWithoutQuestions(const QString& reason)
         everyJournalKept = false;
         (void)journal->keepRecoveryCopy();
     }
+    if (m_documents)
+        m_documents->saveEditedNotes();
     // The current journal, recovered or not, has its file now: it is what reopens.
     applicationWillTerminate();
     if (!everyJournalKept)

@@ -25,6 +25,8 @@ public:
     virtual bool openNoteDocument(const QString& path, QString* error) = 0;
     // The review of unsaved journals before quitting; false when the user cancelled.
     virtual bool reviewUnsavedDocumentsForQuit() { return true; }
+    // At an end without questions: every edited note that has a file is saved.
+    virtual void saveEditedNotes() {}
 };
 
 } // namespace tessivar

@@ -4,6 +4,9 @@
 #include "Tessivar/journal/IndexDocument.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalRecovery.h"
+#include "Tessivar/journal/JournalLog_p.h"
+#include "Tessivar/windows/NoteDocument.h"
+#include "Stroven/interface/NSWindow_ext.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/documents/WindowController.h"
 #include "platform/format/Format.h"
@@ -59,6 +62,7 @@ StoreJournals::StoreJournals(platform::DocumentController& controller, QObject* 
     : QObject(parent), m_controller(controller)
 {
     JournalDocumentStore::registerDocumentType(controller);
+    NoteDocument::registerDocumentType(controller);
     connect(&controller, &platform::DocumentController::documentAdded, this,
             [this](platform::Document* document) { (void)handleFor(document); });
     connect(&controller, &platform::DocumentController::documentRemoved, this,
@@ -136,10 +140,33 @@ JournalHandle* StoreJournals::openUntitledDocument(QString* error)
 
 bool StoreJournals::openNoteDocument(const QString& path, QString* error)
 {
-    Q_UNUSED(path);
-    if (error)
-        *error = QStringLiteral("no note windows yet");
-    return false;
+    QString why;
+    auto* note = qobject_cast<NoteDocument*>(
+        m_controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(path), true, &why));
+    if (!note) {
+        // Shown, so no empty window is ever saved over a note that could not be read.
+        platform::Document::presentError(
+            platform::format(QStringLiteral("The note “%@” could not be opened."), {QFileInfo(path).fileName()}),
+            platform::format(QStringLiteral("%@\n\n%@"), {why, path}));
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("not a note") : why;
+        return false;
+    }
+    if (note->documentWindow())
+        stroven::NSWindow_ext::makeKeyAndActivate(note->documentWindow(), nullptr);
+    return true;
+}
+
+void StoreJournals::saveEditedNotes()
+{
+    for (platform::Document* document : m_controller.documents()) {
+        auto* note = qobject_cast<NoteDocument*>(document);
+        if (!note || !note->isDocumentEdited() || note->fileURL().isEmpty())
+            continue;
+        QString error;
+        if (!note->saveDocument(&error))
+            qCWarning(detail::lcJournal).noquote() << "could not save the note" << note->fileURL().toLocalFile() << error;
+    }
 }
 
 bool StoreJournals::reviewUnsavedDocumentsForQuit()

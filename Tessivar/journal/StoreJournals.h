@@ -39,6 +39,7 @@ public:
     JournalHandle* openUntitledDocument(QString* error) override;
     bool openNoteDocument(const QString& path, QString* error) override;
     bool reviewUnsavedDocumentsForQuit() override;
+    void saveEditedNotes() override;
 
     JournalDocumentStore* currentJournal() const override;
     void setCurrentJournal(JournalDocumentStore* journal) override;

@@ -7,7 +7,8 @@
 #include "Tessivar/journal/JournalLog_p.h"
 #include "Tessivar/journal/JournalSupport_p.h"
 #include "Tessivar/journal/PlainFileName_p.h"
-#include "platform/files/AtomicWrite.h"
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfdPackage.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -43,38 +44,6 @@ bool isWhiteSpace(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
            c == QLatin1Char('\r') || c == QLatin1Char('\f') || c == QLatin1Char('\v');
-}
-
-// Plain text as RTF: the characters outside ASCII as \u escapes, paragraphs as \par.
-QByteArray plainTextRtf(const QString& text, const std::optional<QString>& title)
-{
-    const auto escaped = [](const QString& s) {
-        QByteArray out;
-        for (QChar c : s) {
-            const char16_t u = c.unicode();
-            if (u == '\\' || u == '{' || u == '}') {
-                out.append('\\');
-                out.append(char(u));
-            } else if (u == '\n') {
-                out.append("\\par\n");
-            } else if (u == '\t') {
-                out.append("\\tab ");
-            } else if (u < 0x20 || u == 0x7f) {
-                continue;
-            } else if (u < 0x80) {
-                out.append(char(u));
-            } else {
-                out.append("\\u" + QByteArray::number(qint16(u)) + '?');
-            }
-        }
-        return out;
-    };
-    QByteArray rtf("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n{\\fonttbl\\f0\\fswiss Helvetica;}\n");
-    if (title && !title->isEmpty())
-        rtf.append("{\\info{\\title " +
-                   escaped(QString(*title).replace(QLatin1Char('\n'), QLatin1Char(' '))) + "}}\n");
-    rtf.append("\\f0\\fs24 " + escaped(text) + "}\n");
-    return rtf;
 }
 
 // A title as a file name: its slashes kept visible as ":".
@@ -144,14 +113,15 @@ std::optional<QString> generateDocTitle(const QString& plainText)
 
 bool writeNoteFile(const QString& path, const std::optional<QString>& title, const QTextDocument& text)
 {
-    if (path.isEmpty() || QFileInfo::exists(path) || !QDir().mkdir(path))
+    if (path.isEmpty() || QFileInfo(path).exists() || QFileInfo(path).isSymLink())
         return false;
+    QVariantMap info;
+    if (title && !title->isEmpty())
+        info.insert(platform::richtext::kTitle, QString(*title).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     QString error;
-    if (platform::writeFileAtomically(path + QStringLiteral("/TXT.rtf"),
-                                      plainTextRtf(text.toPlainText(), title), &error))
+    if (platform::richtext::writeRtfdPackage(path, text, info, &error))
         return true;
     qCWarning(detail::lcJournal) << "cannot write" << path << error;
-    (void)stroven::rm_dir(path);
     return false;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Note and scrap files: a text kept as a ".tessinoted" package (a folder holding TXT.rtf) in the
 // journal's "Notes" or "Scraps" support folder, under a free name made from its title. The RTF
-// holds the plain text of the document and the title in its info group; styles are not kept yet.
+// holds the styled text of the document and the title in its info group.
 
 #include "Stroven/foundation/MYURLLink.h"
 

@@ -108,7 +108,7 @@ Document* DocumentController::openDocumentWithContentsOfURLDisplay(const QUrl& u
     if (type.isEmpty())
         return nullptr;
     const QFileInfo info(url.toLocalFile());
-    if (!info.isFile()) {
+    if (!info.isFile() && !info.isDir()) { // packages are folders
         detail::failWith(
             error, format(QStringLiteral("The file “%@” couldn’t be opened because there is no such file."),
                           {info.fileName()}));

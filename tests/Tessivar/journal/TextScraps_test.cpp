@@ -1,4 +1,6 @@
 #include "Tessivar/journal/TextScraps.h"
+#include "platform/richtext/RichText.h"
+#include "platform/richtext/RtfdPackage.h"
 
 #include "FileSizeLimit.h"
 #include "JournalTesting.h"
@@ -6,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <QUrl>
@@ -56,7 +60,12 @@ TEST(TextScraps, ScrapIsAPackageInScrapsWithThePlainTextAsRtfAndItsTitle)
 {
     TestJournal journal;
     QTextDocument text;
-    text.setPlainText(QStringLiteral("Größe {x} \\ y.\nSecond\tline"));
+    text.setPlainText(QStringLiteral("Größe {x} \\ y.\n"));
+    QTextCursor end(&text);
+    end.movePosition(QTextCursor::End);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    end.insertText(QStringLiteral("Second\tline"), bold);
 
     const auto link = writeScrapTextData(journal.context.get(), text);
     ASSERT_TRUE(link);
@@ -65,10 +74,12 @@ TEST(TextScraps, ScrapIsAPackageInScrapsWithThePlainTextAsRtfAndItsTitle)
     EXPECT_EQ(QFileInfo(path).absolutePath(), QString(journal.support() + QStringLiteral("/Scraps")));
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Größe {x} y.tessinoted"));
 
-    const QByteArray rtf = readFile(path + QStringLiteral("/TXT.rtf"));
-    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi")) << rtf.constData();
-    EXPECT_TRUE(rtf.contains("{\\info{\\title Gr\\u246?\\u223?e \\{x\\} y}}")) << rtf.constData();
-    EXPECT_TRUE(rtf.contains("Gr\\u246?\\u223?e \\{x\\} \\\\ y.\\par\nSecond\\tab line}")) << rtf.constData();
+    QTextDocument back;
+    QVariantMap info;
+    ASSERT_TRUE(platform::richtext::readRtfdPackage(path, back, &info));
+    EXPECT_EQ(back.toPlainText(), text.toPlainText());
+    EXPECT_EQ(info.value(platform::richtext::kTitle), QStringLiteral("Größe {x} y"));
+    EXPECT_TRUE(back.begin().next().begin().fragment().charFormat().fontWeight() >= QFont::Bold) << "styles kept";
 
     // The same title again gets a free name.
     const auto second = writeScrapTextData(journal.context.get(), text);

@@ -1,8 +1,8 @@
-#include "Stroven/SearchEngine/RtfText_p.h"
+#include "platform/richtext/RichText.h"
 
 #include <gtest/gtest.h>
 
-using stroven::detail::plainTextOfRtf;
+using platform::richtext::plainTextOfRtf;
 
 namespace {
 
@@ -13,7 +13,7 @@ struct RtfCase
     const char* text; // UTF-8
 };
 
-TEST(RtfText, ReadsTheTextAndSkipsTheRest)
+TEST(RtfPlainText, ReadsTheTextAndSkipsTheRest)
 {
     const RtfCase cases[] = {
         {"paragraphs and tabs", "{\\rtf1 one\\par two\\tab three\\line four\\\nfive}",
@@ -54,14 +54,14 @@ TEST(RtfText, ReadsTheTextAndSkipsTheRest)
     }
 }
 
-TEST(RtfText, RefusesWhatIsNotRtf)
+TEST(RtfPlainText, RefusesWhatIsNotRtf)
 {
     for (const QByteArray& data :
          {QByteArray(), QByteArray("plain text"), QByteArray("{\\rtx1 a}"), QByteArray("rtf1")})
         EXPECT_FALSE(plainTextOfRtf(data).has_value()) << data.constData();
 }
 
-TEST(RtfText, SurvivesHostileNesting)
+TEST(RtfPlainText, SurvivesHostileNesting)
 {
     QByteArray rtf = "{\\rtf1 ";
     rtf += QByteArray(200000, '{') + "deep" + QByteArray(200000, '}') + "after}";
