@@ -199,7 +199,7 @@ void AppDelegate::openLinkNow(const QString& path)
     const QString urlPath = link.value(QStringLiteral("url_path")).toString();
     if (urlPath.isEmpty())
         return;
-    (void)forward(appExecutor, "opener", "openURLWithAppID", {urlPath, link.value(QStringLiteral("app_id"))});
+    (void)forward(appExecutor, "opener", "openURL", {urlPath, link.value(QStringLiteral("app_id"))});
 }
 
 void AppDelegate::openDocumentFile(const QString& path)

@@ -16,6 +16,7 @@
 #include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/window/TagWidgets.h"
+#include "Tessivar/journal/JournalFilter.h"
 #include "Tessivar/window/WindowFilter.h"
 #include "Tessivar/window/WindowLog_p.h"
 #include "platform/defaults/UserDefaults.h"

@@ -5,24 +5,12 @@
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/mymacros.h"
 #include "Tessivar/journal/JournalEntry.h"
+#include "Tessivar/journal/JournalFilter.h"
 #include "platform/store/ManagedObject.h"
 
 namespace tessivar {
 
 using platform::Predicate;
-
-QDateTime date4day(qint64 days, const QDateTime& date)
-{
-    const QDateTime base = date.isValid() ? date.toLocalTime() : QDateTime::currentDateTime();
-    return QDateTime(base.date().addDays(-days), QTime(0, 0));
-}
-
-QDateTime get_last_datev(const QDateTime& date)
-{
-    if (date.isValid() && date.secsTo(QDateTime::currentDateTime()) > 86400)
-        return date4day(-1, date);
-    return date;
-}
 
 WindowFilter::WindowFilter(QObject* parent) : QObject(parent)
 {

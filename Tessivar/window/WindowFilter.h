@@ -66,9 +66,5 @@ private:
     QVariant m_selectedItem;
 };
 
-// The start of the day of the date (now when invalid) moved back by n days.
-QDateTime date4day(qint64 days, const QDateTime& date);
-// A date more than a day ago becomes the start of the following day.
-QDateTime get_last_datev(const QDateTime& date);
 
 } // namespace tessivar

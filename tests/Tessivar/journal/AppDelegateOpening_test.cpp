@@ -140,7 +140,7 @@ class Outlets : public QObject
 public:
     QStringList calls;
     QVariantMap context;
-    Q_INVOKABLE void openURLWithAppID(const QString& url, const QString& app) { calls << S("open ") + url + u' ' + app; }
+    Q_INVOKABLE void openURL(const QString& url, const QString& app) { calls << S("open ") + url + u' ' + app; }
     Q_INVOKABLE void showJournalInspector(QObject*) { calls << S("inspector shown"); }
     Q_INVOKABLE void setHidesOnDeactivate(bool on) { calls << S("hides %1").arg(on); }
     Q_INVOKABLE QVariantMap retrieveCurrentContext() { return context; }
