@@ -28,7 +28,7 @@ QString describe(const QVariant& v)
 bool containsObject(const QVariantList& list, const QVariant& object)
 {
     for (const QVariant& o : list)
-        if (platform::isEqual(o, object))
+        if (platform::isSameItem(o, object))
             return true;
     return false;
 }
@@ -113,7 +113,7 @@ MYDragController::~MYDragController() = default;
 QStringList MYDragController::registeredDragTypes()
 {
     return {platform::PasteboardType::Filenames, platform::PasteboardType::URL,
-            QStringLiteral("application/x-kde-dnd-filepromise"), platform::PasteboardType::String,
+            QStringLiteral("XdndDirectSave0"), platform::PasteboardType::String,
             dragDropControllerInternalPboardType};
 }
 
@@ -130,7 +130,7 @@ void MYDragController::readFromPasteboard(QObject*)
 void MYDragController::addFileFromDialog(QObject*)
 {
     platform::OpenPanelRequest request;
-    request.canChooseDirectories = m_fileDialogCanChooseDirectories;
+    request.directoriesOnly = m_fileDialogCanChooseDirectories;
     // The panel is modal on every window; a sheet is no Linux idiom.
     const QStringList paths = platform::FilePanelEngine::instance().runOpenPanel(request);
     if (paths.isEmpty())
@@ -189,6 +189,11 @@ bool MYDragController::removeObjects(const QVariantList& objects)
 {
     qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("removeObjects:%@"), {QVariant(objects)});
     return true;
+}
+
+QColor MYDragController::tableViewBackgroundColorForRow(QWidget*, int)
+{
+    return QColor();
 }
 
 int MYDragController::draggingSourceOperationMaskForLocal(bool)

@@ -10,6 +10,7 @@
 
 #include "platform/pasteboard/Pasteboard.h"
 
+#include <QColor>
 #include <QMimeData>
 #include <QObject>
 #include <QPointer>
@@ -98,6 +99,8 @@ public:
     virtual bool readObjectsFromPasteboardToNode(const platform::Pasteboard& pasteboard, const QVariant& node);
     virtual bool readObjectsFromPasteboardAboveNode(const platform::Pasteboard& pasteboard, const QVariant& node);
     virtual bool removeObjects(const QVariantList& objects);
+    // A row's background colour in a table; invalid for the plain background.
+    virtual QColor tableViewBackgroundColorForRow(QWidget* table, int row);
     // Whether the controller answers the source mask of a drag itself; tables ask it first.
     virtual bool answersDraggingSourceOperationMask() const { return false; }
     virtual int draggingSourceOperationMaskForLocal(bool local);

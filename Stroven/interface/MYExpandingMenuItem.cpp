@@ -48,11 +48,7 @@ bool MYExpandingMenuItem::enableItem(QObject*) const
 
 QList<QAction*> MYExpandingMenuItem::expandedItems() const
 {
-    QList<QAction*> out;
-    for (const QPointer<QAction>& a : m_expandedItems)
-        if (a)
-            out.append(a);
-    return out;
+    return detail::liveItems(m_expandedItems);
 }
 
 void MYExpandingMenuItem::setTitle(const QVariant& value)
@@ -131,14 +127,8 @@ void MYExpandingMenuItem::setHidden(bool hidden)
 
 void MYExpandingMenuItem::cleanItemsFromParent()
 {
-    const QList<QAction*> items = expandedItems();
-    m_expandedItems.clear();
-    for (QAction* a : items) {
-        if (QMenu* m = detail::menuOf(a))
-            m->removeAction(a);
-        delete a->menu();
-        delete a;
-    }
+    // The siblings' submenus are copies of their own.
+    detail::removeItems(m_expandedItems, true);
 }
 
 QAction* MYExpandingMenuItem::addMenuItemToParentIndex(const QString& title, int index)

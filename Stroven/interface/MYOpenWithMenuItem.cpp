@@ -41,11 +41,7 @@ void MYOpenWithMenuItem::setTarget(QObject* target, const QByteArray& action)
 
 QList<QAction*> MYOpenWithMenuItem::expandedItems() const
 {
-    QList<QAction*> out;
-    for (const QPointer<QAction>& a : m_expandedItems)
-        if (a)
-            out.append(a);
-    return out;
+    return detail::liveItems(m_expandedItems);
 }
 
 bool MYOpenWithMenuItem::isLocated(const QString& desktopId)
@@ -63,23 +59,12 @@ bool MYOpenWithMenuItem::isLocated(const QString& desktopId)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-void MYOpenWithMenuItem::removeExpanded()
-{
-    const QList<QAction*> items = expandedItems();
-    m_expandedItems.clear();
-    for (QAction* a : items) {
-        if (QMenu* m = detail::menuOf(a))
-            m->removeAction(a);
-        delete a;
-    }
-}
-
 void MYOpenWithMenuItem::setTitle(const QVariant& value)
 {
     m_title = value;
     if (!detail::targetOf(this))
         detail::setTargetAction(this, this, "openWith");
-    removeExpanded();
+    detail::removeItems(m_expandedItems, false);
     if (platform::isNilOrNull(value))
         return;
     const QUrl url(platform::isUrl(value) ? value.toUrl() : QUrl(platform::description(value), QUrl::StrictMode));

@@ -42,7 +42,6 @@ public:
 
 private:
     Q_INVOKABLE void openWith(QObject* sender);
-    void removeExpanded();
 
     QVariant m_title;
     QList<QPointer<QAction>> m_expandedItems;

@@ -1,40 +1,12 @@
 #include "Stroven/interface/MYTableColumnMenu.h"
 
 #include "Stroven/foundation/mymacros.h"
-#include "Stroven/interface/MYTableSortByMenu.h"
 #include "Stroven/interface/MenuTargetAction_p.h"
+#include "Stroven/interface/object_tag.h"
 
 #include <QHeaderView>
 
 namespace stroven {
-
-namespace detail {
-
-void hangMenuUnder(QMenu* menu, QPointer<QAction>& lastParent, QAction* item)
-{
-    if (lastParent && lastParent != item)
-        lastParent->setMenu(static_cast<QMenu*>(nullptr));
-    if (item)
-        item->setMenu(menu);
-    lastParent = item;
-}
-
-} // namespace detail
-
-MYTableColumnMenu::MYTableColumnMenu(QWidget* parent) : QMenu(parent)
-{
-    awakeFromNib();
-}
-
-void MYTableColumnMenu::awakeFromNib()
-{
-    connect(this, &QMenu::aboutToShow, this, &MYTableColumnMenu::menuWillOpen, Qt::UniqueConnection);
-}
-
-void MYTableColumnMenu::resetSubMenu(QAction* item)
-{
-    detail::hangMenuUnder(this, m_lastParent, item);
-}
 
 QString MYTableColumnMenu::columnTitle(const QTreeView* view, int logical)
 {
@@ -63,23 +35,12 @@ void MYTableColumnMenu::menuWillOpen()
 {
     const QList<QAction*> items = actions();
     for (QAction* a : items)
-        if (a->property("tag").toInt() == kGeneratedTag) {
+        if (object_tag(a) == kGeneratedTag) {
             removeAction(a);
             delete a;
         }
-    for (int logical : columnsInVisualOrder(m_tableView)) {
-        const QString title = columnTitle(m_tableView, logical);
-        if (title.isEmpty())
-            continue;
-        auto* item = new QAction(title, this);
-        item->setProperty("tag", kGeneratedTag);
-        // The logical index tells columns with equal titles apart.
-        item->setData(logical);
-        item->setCheckable(true);
-        item->setChecked(!m_tableView->isColumnHidden(logical));
-        detail::setTargetAction(item, this, "toggleColumn");
-        addAction(item);
-    }
+    for (int logical : columnsInVisualOrder(m_tableView))
+        addColumnItem(logical, [this](int c) { return !m_tableView->isColumnHidden(c); });
 }
 
 void MYTableColumnMenu::toggleColumn(QObject* sender)
@@ -103,7 +64,7 @@ void MYTableColumnMenu::showAllColumns(QObject*)
         m_tableView->setColumnHidden(i, false);
     const QList<QAction*> items = actions();
     for (QAction* a : items)
-        if (a->property("tag").toInt() == kGeneratedTag)
+        if (object_tag(a) == kGeneratedTag)
             a->setChecked(true);
 }
 

@@ -3,27 +3,19 @@
 // shows or hides it. Generated items carry the tag 1234; fixed items of the menu stay. One menu serves
 // every "Columns" item the table validates, hanging under one at a time.
 
-#include <QMenu>
-#include <QPointer>
-#include <QTreeView>
+#include "Stroven/interface/MYTableMenu.h"
 
 namespace stroven {
 
-class MYTableColumnMenu : public QMenu
+class MYTableColumnMenu : public detail::TableMenu
 {
     Q_OBJECT
 public:
     static constexpr int kGeneratedTag = 1234;
 
-    explicit MYTableColumnMenu(QWidget* parent = nullptr);
+    explicit MYTableColumnMenu(QWidget* parent = nullptr) : TableMenu(parent) {}
 
-    void setTableView(QTreeView* view) { m_tableView = view; }
-    QTreeView* tableView() const { return m_tableView; }
-    QAction* lastParent() const { return m_lastParent; }
-
-    void awakeFromNib();
-    void resetSubMenu(QAction* item);
-    void menuWillOpen();
+    void menuWillOpen() override;
     Q_INVOKABLE void toggleColumn(QObject* sender);
     Q_INVOKABLE void showAllColumns(QObject* sender);
 
@@ -31,10 +23,6 @@ public:
     static QString columnTitle(const QTreeView* view, int logical);
     // Logical indexes in the header's visual order.
     static QList<int> columnsInVisualOrder(const QTreeView* view);
-
-private:
-    QPointer<QTreeView> m_tableView;
-    QPointer<QAction> m_lastParent;
 };
 
 } // namespace stroven

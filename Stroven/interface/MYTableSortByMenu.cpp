@@ -25,39 +25,16 @@ std::optional<platform::SortDescriptor> prototypeOf(const QTreeView* view, int l
 
 } // namespace
 
-MYTableSortByMenu::MYTableSortByMenu(QWidget* parent) : QMenu(parent)
-{
-    awakeFromNib();
-}
-
-void MYTableSortByMenu::awakeFromNib()
-{
-    connect(this, &QMenu::aboutToShow, this, &MYTableSortByMenu::menuWillOpen, Qt::UniqueConnection);
-}
-
-void MYTableSortByMenu::resetSubMenu(QAction* item)
-{
-    detail::hangMenuUnder(this, m_lastParent, item);
-}
-
 void MYTableSortByMenu::menuWillOpen()
 {
     clear();
     platform::ArrayController* c = NSTableView_ext::contentController(m_tableView);
     const QList<platform::SortDescriptor> current = c ? c->sortDescriptors() : QList<platform::SortDescriptor>();
-    for (int logical : MYTableColumnMenu::columnsInVisualOrder(m_tableView)) {
-        const QString title = MYTableColumnMenu::columnTitle(m_tableView, logical);
-        if (title.isEmpty())
-            continue;
-        auto* item = new QAction(title, this);
-        item->setProperty("tag", MYTableColumnMenu::kGeneratedTag);
-        item->setData(logical);
-        item->setCheckable(true);
-        const auto prototype = prototypeOf(m_tableView, logical);
-        item->setChecked(prototype && !current.isEmpty() && current.first() == *prototype);
-        detail::setTargetAction(item, this, "toggleColumn");
-        addAction(item);
-    }
+    for (int logical : MYTableColumnMenu::columnsInVisualOrder(m_tableView))
+        addColumnItem(logical, [this, &current](int c) {
+            const auto prototype = prototypeOf(m_tableView, c);
+            return prototype && !current.isEmpty() && current.first() == *prototype;
+        });
 }
 
 void MYTableSortByMenu::toggleColumn(QObject* sender)

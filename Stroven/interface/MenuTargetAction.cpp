@@ -1,4 +1,5 @@
 #include "Stroven/interface/MenuTargetAction_p.h"
+#include "Stroven/interface/object_tag.h"
 
 #include "platform/events/MethodInvoker.h"
 
@@ -42,7 +43,7 @@ void copyItemSettings(const QAction* from, QAction* to)
 {
     if (targetOf(from) || !actionOf(from).isEmpty())
         setTargetAction(to, targetOf(from), actionOf(from));
-    to->setProperty("tag", from->property("tag"));
+    set_object_tag(to, object_tag(from));
     to->setProperty("indentationLevel", from->property("indentationLevel"));
 }
 
@@ -55,6 +56,28 @@ QMenu* menuOf(const QAction* item)
         if (auto* menu = qobject_cast<QMenu*>(o))
             return menu;
     return nullptr;
+}
+
+QList<QAction*> liveItems(const QList<QPointer<QAction>>& items)
+{
+    QList<QAction*> out;
+    for (const QPointer<QAction>& a : items)
+        if (a)
+            out.append(a);
+    return out;
+}
+
+void removeItems(QList<QPointer<QAction>>& items, bool withSubmenus)
+{
+    const QList<QAction*> live = liveItems(items);
+    items.clear();
+    for (QAction* a : live) {
+        if (QMenu* m = menuOf(a))
+            m->removeAction(a);
+        if (withSubmenus)
+            delete a->menu();
+        delete a;
+    }
 }
 
 } // namespace stroven::detail

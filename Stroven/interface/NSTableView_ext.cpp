@@ -54,7 +54,7 @@ int rowOfObject(const QWidget* self, const QVariant& object)
         return -1;
     const QVariantList arranged = c->arrangedObjects();
     for (qsizetype i = 0; i < arranged.size(); ++i)
-        if (platform::isEqual(arranged.at(i), object))
+        if (platform::isSameItem(arranged.at(i), object))
             return int(i);
     return -1;
 }

@@ -8,6 +8,7 @@
 #include "platform/bundle/Bundle.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dialogs/DialogEngine.h"
+#include "platform/events/MenuValidation.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/format/Format.h"
 #include "platform/ipc/ApplicationService.h"
@@ -147,6 +148,8 @@ MYApplicationDelegate::MYApplicationDelegate(platform::ipc::ApplicationService& 
 {
     registerDefaults();
     g_delegate = this;
+    // Menus ask the focused view which of their items apply.
+    platform::MenuValidation::install();
     // The get-URL requests, the files and the Services entry all arrive through the service.
     m_service->setHandler(m_requests.get());
     set_appctx_store(&m_applicationContext);

@@ -1,15 +1,16 @@
 #include "platform/preview/PreviewRenderers_p.h"
 
+#include "platform/bundle/Bundle.h"
 #include "platform/preview/PreviewLog_p.h"
 #include "platform/workspace/IconTheme.h"
 #include "platform/workspace/MimeTypes.h"
 #include "platform/workspace/TypeIdentifiers.h"
-#include "platform/workspace/Workspace.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QLibrary>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
@@ -17,14 +18,6 @@
 #include <QPlainTextEdit>
 #include <QStringDecoder>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineView>
-
-#include <unistd.h>
 
 namespace platform::preview::detail {
 
@@ -52,41 +45,6 @@ private:
     QImage m_image;
 };
 
-// Only what the page itself is made of may load: the file, inline data. Anything remote is refused.
-class LocalOnlyInterceptor : public QWebEngineUrlRequestInterceptor
-{
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        const QString scheme = info.requestUrl().scheme();
-        if (scheme != QLatin1String("file") && scheme != QLatin1String("data") &&
-            scheme != QLatin1String("about")) {
-            qCDebug(lcPreview) << "blocked" << info.requestUrl().scheme();
-            info.block(true);
-        }
-    }
-};
-
-class PreviewPage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        Q_UNUSED(isMainFrame);
-        if (type != NavigationTypeLinkClicked)
-            return url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https");
-        const QString scheme = url.scheme();
-        if (scheme == QLatin1String("file") || scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-            (void)ws::Workspace::shared().openUrl(url);
-        return false;
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-};
-
 // The document must go before the view that shows it: it reports its closing to the view.
 class PdfRenderer : public QPdfView
 {
@@ -98,25 +56,6 @@ public:
 private:
     std::unique_ptr<QPdfDocument> m_document;
 };
-
-// The page goes before its profile.
-class HtmlRenderer : public QWebEngineView
-{
-public:
-    HtmlRenderer() : m_profile(new QWebEngineProfile(this)) {}
-    ~HtmlRenderer() override { delete page(); }
-    QWebEngineProfile* profile() const { return m_profile; }
-
-private:
-    QWebEngineProfile* m_profile;
-};
-
-void allowWebEngineAsRoot()
-{
-    // The browser sandbox refuses to start for root; it has nothing to guard in a page without scripts.
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
 
 QString kindText(const QUrl& url, const QFileInfo& fi)
 {
@@ -203,27 +142,17 @@ QWidget* makeTextRenderer(const QString& text)
 
 QWidget* makeHtmlRenderer(const QUrl& url, const QByteArray& html)
 {
-    allowWebEngineAsRoot();
-    auto* view = new HtmlRenderer;
-    // Off the record: nothing of the page stays on disk; no schemes of ours are installed in it.
-    QWebEngineProfile* profile = view->profile();
-    profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(profile));
-    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    QWebEngineSettings* s = profile->settings();
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    auto* page = new PreviewPage(profile, view);
-    view->setPage(page);
-    if (html.isNull())
-        page->load(url);
-    else
-        page->setHtml(QString::fromUtf8(html), url);
-    return view;
+    // The web engine sets itself up as soon as it is loaded, so only a process that shows a page pays.
+    using Make = QWidget* (*)(const QUrl*, const QByteArray*);
+    static Make make = [] {
+        QLibrary module(Bundle::main().bundlePath() + QStringLiteral("/lib/tessivar/tessivar-html-preview"));
+        if (!module.load()) {
+            qCWarning(lcPreview) << "no HTML previews:" << module.errorString();
+            return Make(nullptr);
+        }
+        return reinterpret_cast<Make>(module.resolve("tessivar_make_html_preview"));
+    }();
+    return make ? make(&url, &html) : nullptr;
 }
 
 QWidget* makePdfRenderer(const QString& path)

@@ -1,21 +1,26 @@
 #include "platform/preview/PreviewView.h"
 
+#include "platform/preview/PreviewGenerators.h"
 #include "platform/preview/PreviewLog_p.h"
+#include "platform/workspace/TypeIdentifiers.h"
 #include "platform/preview/PreviewRenderers_p.h"
 #include "platform/values/Values.h"
 
 #include <QFile>
+#include <QFutureWatcher>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcPreview, "platform.preview", QtInfoMsg)
 
 namespace platform::preview {
 
+using platform::workspace::TypeIdentifiers;
+
 namespace {
 
 PreviewView::GeneratorProvider& provider()
 {
-    static PreviewView::GeneratorProvider p;
+    static PreviewView::GeneratorProvider p = PreviewView::programGenerators();
     return p;
 }
 
@@ -32,6 +37,24 @@ PreviewView::~PreviewView() = default;
 void PreviewView::setGeneratorProvider(GeneratorProvider p)
 {
     provider() = std::move(p);
+}
+
+PreviewView::GeneratorProvider PreviewView::programGenerators()
+{
+    return [](const QUrl& url, QObject* context, std::function<void(GeneratedPreview)> done) {
+        const QString path = url.toLocalFile();
+        PreviewGenerators& host = PreviewGenerators::shared();
+        if (path.isEmpty() || !host.generatorFor(TypeIdentifiers::forFile(path)))
+            return false;
+        auto* watcher = new QFutureWatcher<PreviewData>(context);
+        QObject::connect(watcher, &QFutureWatcher<PreviewData>::finished, context, [watcher, done] {
+            const PreviewData result = watcher->result();
+            watcher->deleteLater();
+            done(GeneratedPreview{result.data, result.isHtml()});
+        });
+        watcher->setFuture(host.previewLater(path));
+        return true;
+    };
 }
 
 QUrl PreviewView::urlOfItem(const QVariant& item)
@@ -62,28 +85,25 @@ void PreviewView::setPreviewItem(const QVariant& item)
     }
     const QUrl url = urlOfItem(item);
     const QString title = titleOfItem(item);
-    if (provider() && url.isLocalFile()) {
+    if (url.isLocalFile() && provider()) {
         QPointer<PreviewView> self(this);
-        provider()(url, this, [self, request, url, title](GeneratedPreview preview) {
+        const bool asked = provider()(url, this, [self, request, url, title](GeneratedPreview preview) {
             if (!self || self->m_request != request)
                 return;
-            if (preview.data.isEmpty())
+            if (preview.data.isEmpty() || !preview.isHtml)
                 self->showBuiltIn(url, title);
             else
                 self->showGenerated(preview, url, title);
         });
-        return;
+        if (asked)
+            return;
     }
     showBuiltIn(url, title);
 }
 
 void PreviewView::showGenerated(const GeneratedPreview& preview, const QUrl& url, const QString& title)
 {
-    if (!preview.mimeType.startsWith(QLatin1String("text/html"))) {
-        // Only HTML from generators is shown; anything else leaves the item to the built-in renderers.
-        showBuiltIn(url, title);
-        return;
-    }
+    Q_UNUSED(title);
     install(detail::makeHtmlRenderer(url, preview.data), RendererKind::Html);
     emit previewShown();
 }

@@ -17,11 +17,11 @@ namespace platform::preview {
 
 enum class RendererKind { None, Image, Text, Html, Pdf, Icon };
 
-// What a generator made of an item: HTML shown by the HTML renderer (nothing else is shown from it).
+// What a generator made of an item: HTML is shown by the HTML renderer, nothing else is shown from it.
 struct GeneratedPreview
 {
     QByteArray data;
-    QString mimeType;
+    bool isHtml = false;
 };
 
 class PreviewView : public QWidget
@@ -45,12 +45,15 @@ public:
     // The widget that shows the item now; null without an item.
     QWidget* rendererWidget() const { return m_renderer; }
 
-    // How generated previews are asked for: the function runs the generator off the main thread and
-    // calls `done` on the main thread with the result (empty data when there is none). A view asks only
-    // when a provider is set; without data the built-in renderers show the item.
+    // How generated previews are asked for: false when no generator serves the item; otherwise the
+    // generator runs off the main thread and `done` is called on the main thread with its result
+    // (empty data when there is none), unless `context` went first. Without data the built-in
+    // renderers show the item. The default provider asks the program's own generators; an empty
+    // provider asks none.
     using GeneratorProvider =
-        std::function<void(const QUrl& url, QObject* context, std::function<void(GeneratedPreview)> done)>;
+        std::function<bool(const QUrl& url, QObject* context, std::function<void(GeneratedPreview)> done)>;
     static void setGeneratorProvider(GeneratorProvider provider);
+    static GeneratorProvider programGenerators();
 
     // Image renderer cap in pixels on either side; larger images are read scaled down.
     static constexpr int kMaxImageSide = 4096;

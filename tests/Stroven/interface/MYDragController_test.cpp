@@ -400,7 +400,7 @@ TEST(MYDragController, AddFileFromDialog)
     controller.addFileFromDialog(nullptr);
     EXPECT_EQ(controller.added, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
     ASSERT_EQ(panel->openRequests().size(), 1);
-    EXPECT_TRUE(panel->openRequests().first().canChooseDirectories);
+    EXPECT_TRUE(panel->openRequests().first().directoriesOnly);
     controller.added.clear();
     controller.addFileFromDialog(nullptr);
     EXPECT_TRUE(controller.added.isEmpty()) << "Cancel calls nothing";

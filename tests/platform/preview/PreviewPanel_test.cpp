@@ -209,3 +209,44 @@ TEST(PreviewPanel, ShowsTheItemsOfItsSourceAndEmptiesWhenTheSourceGoes)
     panel->reloadData();
     EXPECT_EQ(panel->numberOfItems(), 0);
 }
+
+TEST(PreviewView, JournalFilesArePreviewedByTheProgramsGeneratorOffTheMainThread)
+{
+    const QString record = QStringLiteral(TESSIVAR_FIXTURES) +
+                           QStringLiteral("/preview/0B6E2A1C-3F7D-4C59-9E21-5A7C0D4B8E13/JournalEntry/_records/1.tessievent");
+    ASSERT_TRUE(QFile::exists(record));
+    PreviewView view;
+    QSignalSpy shown(&view, &PreviewView::previewShown);
+    view.setPreviewItem(itemFor(QUrl::fromLocalFile(record)));
+    // Nothing is shown until the generator has answered on its worker thread.
+    EXPECT_EQ(view.rendererKind(), RendererKind::None);
+    ASSERT_TRUE(shown.wait(20000));
+    EXPECT_EQ(view.rendererKind(), RendererKind::Html);
+
+    // A newer item wins over a generator still running for an older one.
+    view.setPreviewItem(itemFor(QUrl::fromLocalFile(record)));
+    view.setPreviewItem(itemFor(QUrl::fromLocalFile(QStringLiteral("/nowhere/x.txt"))));
+    EXPECT_EQ(view.rendererKind(), RendererKind::Icon);
+    QTest::qWait(500);
+    EXPECT_EQ(view.rendererKind(), RendererKind::Icon);
+}
+
+TEST(PreviewView, AGeneratorWithoutDataLeavesTheItemToTheBuiltInRenderers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/n.txt");
+    writeFile(path, "plain");
+    int asked = 0;
+    PreviewView::setGeneratorProvider([&asked](const QUrl&, QObject* context, std::function<void(GeneratedPreview)> done) {
+        ++asked;
+        QMetaObject::invokeMethod(context, [done] { done(GeneratedPreview{}); }, Qt::QueuedConnection);
+        return true;
+    });
+    PreviewView view;
+    QSignalSpy shown(&view, &PreviewView::previewShown);
+    view.setPreviewItem(itemFor(QUrl::fromLocalFile(path)));
+    ASSERT_TRUE(shown.wait(5000));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(view.rendererKind(), RendererKind::Text);
+    PreviewView::setGeneratorProvider(PreviewView::programGenerators());
+}
