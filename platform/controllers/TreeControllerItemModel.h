@@ -6,6 +6,7 @@
 
 #include "platform/controllers/ArrayController.h"
 #include "platform/controllers/ArrayControllerItemModel.h"
+#include "platform/controllers/TreeController.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
