@@ -1,6 +1,8 @@
 #include "Stroven/interface/ListViewSupport_p.h"
 
 #include "Stroven/foundation/Bindings.h"
+#include "Stroven/interface/MYCollectionView.h"
+#include "Stroven/interface/MYOutlineView.h"
 #include "Stroven/interface/MYQuickLookController.h"
 #include "Stroven/interface/MYTableView.h"
 #include "Stroven/services/MYApplicationDelegate.h"
@@ -105,6 +107,17 @@ Qt::DropAction dropActionFor(const QDropEvent* event, int mask)
         if (allowed & a)
             return a;
     return Qt::IgnoreAction;
+}
+
+int localMaskOfSource(QObject* source)
+{
+    if (auto* table = qobject_cast<MYTableView*>(source))
+        return table->draggingSourceOperationMaskForLocal(true);
+    if (auto* outline = qobject_cast<MYOutlineView*>(source))
+        return outline->draggingSourceOperationMaskForLocal(true);
+    if (auto* collection = qobject_cast<MYCollectionView*>(source))
+        return collection->draggingSourceOperationMaskForLocal(true);
+    return DragOperation::Every;
 }
 
 bool carriesType(const QDropEvent* event, const QStringList& types)

@@ -40,6 +40,9 @@ bool outsideWindow(const QWidget* view, const QPoint& screenPoint);
 
 // The action a drop takes within the mask: the proposed one when allowed, else move, copy, link.
 Qt::DropAction dropActionFor(const QDropEvent* event, int mask);
+// What a framework list view that a drag comes from allows inside the process; every operation for
+// any other source.
+int localMaskOfSource(QObject* source);
 // Whether the drag carries one of the types.
 bool carriesType(const QDropEvent* event, const QStringList& types);
 

@@ -6,6 +6,7 @@
 #include "Stroven/interface/NSOutlineView_ext.h"
 #include "Stroven/interface/autosave_name.h"
 
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
@@ -325,26 +326,13 @@ void MYOutlineView::startDrag(Qt::DropActions)
     drag->deleteLater();
 }
 
-namespace {
-
-int localMaskOfSource(QObject* source)
-{
-    if (auto* outline = qobject_cast<MYOutlineView*>(source))
-        return outline->draggingSourceOperationMaskForLocal(true);
-    if (auto* table = qobject_cast<MYTableView*>(source))
-        return table->draggingSourceOperationMaskForLocal(true);
-    return DragOperation::Every;
-}
-
-} // namespace
-
 int MYOutlineView::validateDrop(QDropEvent* event)
 {
     if (!m_dataSource || !isEnabled())
         return DragOperation::None;
     int mask = maskForDropActions(event->possibleActions());
     if (event->source())
-        mask &= localMaskOfSource(event->source());
+        mask &= detail::localMaskOfSource(event->source());
     if (mask == DragOperation::None)
         return DragOperation::None;
     const auto [item, index] = dropTargetAt(event->position().toPoint());
@@ -356,7 +344,7 @@ int MYOutlineView::validateDrop(QDropEvent* event)
 void MYOutlineView::dragEnterEvent(QDragEnterEvent* event)
 {
     const bool taken = isEnabled() && m_dataSource &&
-                       !(event->source() && localMaskOfSource(event->source()) == DragOperation::None) &&
+                       !(event->source() && detail::localMaskOfSource(event->source()) == DragOperation::None) &&
                        detail::carriesType(event, m_dropTypes);
     // A refused drag never announces that it left, so it counts as hovering only when taken.
     detail::internal_drag_and_drop = taken && event->source() != this;

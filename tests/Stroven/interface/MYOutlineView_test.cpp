@@ -17,6 +17,15 @@ using namespace stroven;
 
 namespace {
 
+platform::ArrayControllerItemModel::Column nameColumn(bool editable = false)
+{
+    platform::ArrayControllerItemModel::Column c;
+    c.title = QStringLiteral("Name");
+    c.keyPath = QStringLiteral("name");
+    c.editable = editable;
+    return c;
+}
+
 QVariant item(const QString& name, const QVariantList& children = {})
 {
     QVariantMap m{{QStringLiteral("name"), name}};
@@ -68,7 +77,7 @@ struct Fixture
         controller.setChildrenKeyPath(QStringLiteral("children"));
         controller.setContent({item(QStringLiteral("Group A"), {a1(), a2()}),
                                item(QStringLiteral("Group B"), {item(QStringLiteral("b1"))})});
-        outline->bindContent(&controller, {{QStringLiteral("Name"), QStringLiteral("name"), true}});
+        outline->bindContent(&controller, {nameColumn(true)});
         outline->setDataSource(&source);
         outline->setTarget(&target);
         outline->setAction("chosen");
@@ -113,8 +122,9 @@ TEST(MYOutlineView, DragOffRemovesAtAnyDistanceButNotWhatATargetTook)
         f.outline->draggedImageMovedTo(p);
         f.outline->draggedImageEndedAt(p, c.operation);
         EXPECT_EQ(f.source.removals, c.removes ? 1 : 0);
-        if (c.removes)
+        if (c.removes) {
             EXPECT_EQ(f.source.removed, (QVariantList{a1(), a2()}));
+        }
         detail::internal_drag_and_drop = false;
     }
     Fixture off;

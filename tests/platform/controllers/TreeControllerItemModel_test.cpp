@@ -35,7 +35,9 @@ TEST(TreeControllerItemModel, RowsFollowTheNodesAndSelectionGoesBothWays)
     c.setContent(tree());
     TreeControllerItemModel model(&c);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.setColumns({{QStringLiteral("Name"), QStringLiteral("name")}});
+    TreeControllerItemModel::Column name;
+    name.keyPath = QStringLiteral("name");
+    model.setColumns({name});
 
     ASSERT_EQ(model.rowCount(), 2);
     const QModelIndex b = model.index(1, 0);
