@@ -42,7 +42,7 @@ struct Journal
     std::vector<std::unique_ptr<Entry>> entries;
     ArrayController controller;
     QList<ArrayControllerItemModel::Column> columns{{QStringLiteral("Title"), QStringLiteral("title")},
-                                                     {QStringLiteral("Order"), QStringLiteral("orderid")}};
+                                                    {QStringLiteral("Order"), QStringLiteral("orderid")}};
     MYTableView table;
     ArrayControllerItemModel plainModel{&controller};
     QTreeView plain;

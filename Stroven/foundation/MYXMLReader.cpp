@@ -18,9 +18,8 @@ void addValue(QVariantMap& map, const QString& key, const QVariant& value)
         return;
     }
     if (it->typeId() == QMetaType::QVariantList) {
-        QVariantList list = it->toList();
-        list.append(value);
-        *it = list;
+        // In place: copying the list for every sibling made wide documents quadratic.
+        static_cast<QVariantList*>(it->data())->append(value);
         return;
     }
     *it = QVariantList{*it, value};

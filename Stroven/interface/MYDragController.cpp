@@ -146,39 +146,44 @@ void MYDragController::fileURLsAddedFromDialog(const QList<QUrl>& urls)
     QVariantList list;
     for (const QUrl& u : urls)
         list.append(u);
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("adding URLs: %@"), {QVariant(list)});
+    qCInfo(lcDragController).noquote()
+        << platform::format(QStringLiteral("adding URLs: %@"), {QVariant(list)});
 }
 
-bool MYDragController::moveObjectsToNodeAtIndex(const QVariantList& objects, const QVariant& node, qint64 index)
+bool MYDragController::moveObjectsToNodeAtIndex(const QVariantList& objects, const QVariant& node,
+                                                qint64 index)
 {
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("move objects:%@ toNode:%@ atIndex:%d"),
-                                                           {QVariant(objects), describe(node), index});
+    qCInfo(lcDragController).noquote() << platform::format(
+        QStringLiteral("move objects:%@ toNode:%@ atIndex:%d"), {QVariant(objects), describe(node), index});
     return true;
 }
 
 bool MYDragController::writeObjectsToPasteboard(const QVariantList& objects, platform::Pasteboard& pasteboard)
 {
-    NSPasteboard_ext::setInternalObjectForType(pasteboard, QVariant(objects), dragDropControllerInternalPboardType);
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("writeObjects:toPasteboard:%@"),
-                                                           {QVariant(objects)});
+    NSPasteboard_ext::setInternalObjectForType(pasteboard, QVariant(objects),
+                                               dragDropControllerInternalPboardType);
+    qCInfo(lcDragController).noquote()
+        << platform::format(QStringLiteral("writeObjects:toPasteboard:%@"), {QVariant(objects)});
     return true;
 }
 
 bool MYDragController::writeObjectsToService(const QVariantList& objects, platform::Pasteboard&)
 {
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("writeObjects:toService:%@"),
-                                                           {QVariant(objects)});
+    qCInfo(lcDragController).noquote()
+        << platform::format(QStringLiteral("writeObjects:toService:%@"), {QVariant(objects)});
     return false;
 }
 
-bool MYDragController::readObjectsFromPasteboardToNode(const platform::Pasteboard& pasteboard, const QVariant&)
+bool MYDragController::readObjectsFromPasteboardToNode(const platform::Pasteboard& pasteboard,
+                                                       const QVariant&)
 {
     qCInfo(lcDragController) << "readObjectsFromPasteboard:toNode";
     NSPasteboard_ext::dumpContent(pasteboard);
     return true;
 }
 
-bool MYDragController::readObjectsFromPasteboardAboveNode(const platform::Pasteboard& pasteboard, const QVariant&)
+bool MYDragController::readObjectsFromPasteboardAboveNode(const platform::Pasteboard& pasteboard,
+                                                          const QVariant&)
 {
     qCInfo(lcDragController) << "readObjectsFromPasteboard:aboveNode";
     NSPasteboard_ext::dumpContent(pasteboard);
@@ -187,7 +192,8 @@ bool MYDragController::readObjectsFromPasteboardAboveNode(const platform::Pasteb
 
 bool MYDragController::removeObjects(const QVariantList& objects)
 {
-    qCInfo(lcDragController).noquote() << platform::format(QStringLiteral("removeObjects:%@"), {QVariant(objects)});
+    qCInfo(lcDragController).noquote()
+        << platform::format(QStringLiteral("removeObjects:%@"), {QVariant(objects)});
     return true;
 }
 
@@ -207,7 +213,8 @@ bool MYDragController::tableViewWriteRowsWithIndexesToPasteboard(MYListView* vie
     return view && writeObjectsToPasteboard(view->listObjectsAtRows(rows), pasteboard);
 }
 
-bool MYDragController::outlineViewWriteItemsToPasteboard(MYListView*, const QList<const platform::TreeNode*>& items,
+bool MYDragController::outlineViewWriteItemsToPasteboard(MYListView*,
+                                                         const QList<const platform::TreeNode*>& items,
                                                          platform::Pasteboard& pasteboard)
 {
     QVariantList objects;
@@ -217,7 +224,8 @@ bool MYDragController::outlineViewWriteItemsToPasteboard(MYListView*, const QLis
     return writeObjectsToPasteboard(objects, pasteboard);
 }
 
-bool MYDragController::collectionViewWriteItemsAtIndexesToPasteboard(MYListView* view, const QList<int>& indexes,
+bool MYDragController::collectionViewWriteItemsAtIndexesToPasteboard(MYListView* view,
+                                                                     const QList<int>& indexes,
                                                                      platform::Pasteboard& pasteboard)
 {
     return tableViewWriteRowsWithIndexesToPasteboard(view, indexes, pasteboard);
@@ -228,8 +236,10 @@ bool MYDragController::comesFrom(const DraggingInfo& info, MYListView* view) con
     return view && info.source && info.source == view->listWidget();
 }
 
-int MYDragController::tableViewValidateDropProposedRowProposedDropOperation(MYListView* view, const DraggingInfo& info,
-                                                                            qint32 row, DropOperation operation)
+int MYDragController::tableViewValidateDropProposedRowProposedDropOperation(MYListView* view,
+                                                                            const DraggingInfo& info,
+                                                                            qint32 row,
+                                                                            DropOperation operation)
 {
     if (!view || !view->isListEnabled())
         return DragOperation::None;
@@ -245,8 +255,10 @@ int MYDragController::tableViewValidateDropProposedRowProposedDropOperation(MYLi
     return DragOperation::Generic;
 }
 
-int MYDragController::outlineViewValidateDropProposedItemProposedChildIndex(MYListView* view, const DraggingInfo& info,
-                                                                            const platform::TreeNode* item, qint64 index)
+int MYDragController::outlineViewValidateDropProposedItemProposedChildIndex(MYListView* view,
+                                                                            const DraggingInfo& info,
+                                                                            const platform::TreeNode* item,
+                                                                            qint64 index)
 {
     if (!view || !view->isListEnabled())
         return DragOperation::None;
@@ -270,8 +282,10 @@ int MYDragController::outlineViewValidateDropProposedItemProposedChildIndex(MYLi
     return DragOperation::Generic;
 }
 
-int MYDragController::collectionViewValidateDropProposedIndexDropOperation(MYListView* view, const DraggingInfo& info,
-                                                                           qint64 index, DropOperation operation)
+int MYDragController::collectionViewValidateDropProposedIndexDropOperation(MYListView* view,
+                                                                           const DraggingInfo& info,
+                                                                           qint64 index,
+                                                                           DropOperation operation)
 {
     if (!view)
         return DragOperation::None;
@@ -295,8 +309,8 @@ void MYDragController::clearInternalObjects()
     detail::internalDragAndDropObject().clear();
 }
 
-bool MYDragController::tableViewAcceptDropRowDropOperation(MYListView* view, const DraggingInfo& info, qint32 row,
-                                                           DropOperation operation)
+bool MYDragController::tableViewAcceptDropRowDropOperation(MYListView* view, const DraggingInfo& info,
+                                                           qint32 row, DropOperation operation)
 {
     noteDrop(view, info, row);
     m_lastDragInfo = info;
@@ -362,7 +376,8 @@ bool MYDragController::collectionViewAcceptDropIndexDropOperation(MYListView* vi
     return result;
 }
 
-QVariantList listPrepareReorder(const QVariantList& allObjects, const QVariantList& movingObjects, const QString& key)
+QVariantList listPrepareReorder(const QVariantList& allObjects, const QVariantList& movingObjects,
+                                const QString& key)
 {
     const QVariantList sorted = MyArray::sortedArrayUsingKeyAscending(allObjects, key, true);
     QVariantList out;

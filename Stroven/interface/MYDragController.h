@@ -28,7 +28,8 @@ class TreeNode;
 
 namespace stroven {
 
-inline const QString dragDropControllerInternalPboardType = QStringLiteral("dragDropControllerInternalPboardType");
+inline const QString dragDropControllerInternalPboardType =
+    QStringLiteral("dragDropControllerInternalPboardType");
 
 // Drag operations as a mask.
 namespace DragOperation {
@@ -96,8 +97,10 @@ public:
     virtual bool moveObjectsToNodeAtIndex(const QVariantList& objects, const QVariant& node, qint64 index);
     virtual bool writeObjectsToPasteboard(const QVariantList& objects, platform::Pasteboard& pasteboard);
     virtual bool writeObjectsToService(const QVariantList& objects, platform::Pasteboard& pasteboard);
-    virtual bool readObjectsFromPasteboardToNode(const platform::Pasteboard& pasteboard, const QVariant& node);
-    virtual bool readObjectsFromPasteboardAboveNode(const platform::Pasteboard& pasteboard, const QVariant& node);
+    virtual bool readObjectsFromPasteboardToNode(const platform::Pasteboard& pasteboard,
+                                                 const QVariant& node);
+    virtual bool readObjectsFromPasteboardAboveNode(const platform::Pasteboard& pasteboard,
+                                                    const QVariant& node);
     virtual bool removeObjects(const QVariantList& objects);
     // A row's background colour in a table; invalid for the plain background.
     virtual QColor tableViewBackgroundColorForRow(QWidget* table, int row);

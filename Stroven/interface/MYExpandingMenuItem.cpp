@@ -73,7 +73,9 @@ void MYExpandingMenuItem::setTitle(const QVariant& value)
         const int p = parentMenu ? int(parentMenu->actions().indexOf(this)) : 0;
         const QVariantList arranged = m_dataSource ? m_dataSource->arrangedObjects() : QVariantList();
         // A title without an arranged object beside it carries none.
-        auto objectAt = [&arranged](qsizetype j) { return j < arranged.size() ? arranged.at(j) : QVariant(); };
+        auto objectAt = [&arranged](qsizetype j) {
+            return j < arranged.size() ? arranged.at(j) : QVariant();
+        };
         auto titleAt = [&titles](qsizetype j) {
             const QVariant t = titles.at(j);
             return platform::isNilOrNull(t) ? QStringLiteral("null title") : platform::description(t);

@@ -67,14 +67,16 @@ void MYOpenWithMenuItem::setTitle(const QVariant& value)
     detail::removeItems(m_expandedItems, false);
     if (platform::isNilOrNull(value))
         return;
-    const QUrl url(platform::isUrl(value) ? value.toUrl() : QUrl(platform::description(value), QUrl::StrictMode));
+    const QUrl url(platform::isUrl(value) ? value.toUrl()
+                                          : QUrl(platform::description(value), QUrl::StrictMode));
     if (!url.isValid())
         return;
     QStringList handlers;
     if (url.scheme() == QLatin1String("file")) {
         const QString path = url.toLocalFile();
         const QFileInfo fi(path);
-        const QString mime = fi.exists() ? ws::MimeTypes::forFile(path) : ws::MimeTypes::forFileName(fi.fileName());
+        const QString mime =
+            fi.exists() ? ws::MimeTypes::forFile(path) : ws::MimeTypes::forFileName(fi.fileName());
         if (!mime.isEmpty())
             handlers = ws::MimeApps::applicationIds(mime);
     } else if (!url.scheme().isEmpty()) {

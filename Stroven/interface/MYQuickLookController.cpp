@@ -101,7 +101,8 @@ bool MYQuickLookController::previewPanelHandleEvent(PreviewPanel*, QEvent* event
         return false;
     if (m_currentView) {
         auto* key = static_cast<QKeyEvent*>(event);
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                       key->count());
         QCoreApplication::sendEvent(m_currentView, &copy);
     }
     return true;

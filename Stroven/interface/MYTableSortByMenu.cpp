@@ -15,8 +15,8 @@ std::optional<platform::SortDescriptor> prototypeOf(const QTreeView* view, int l
 {
     if (!view || !view->model())
         return std::nullopt;
-    const QVariant v = view->model()->headerData(logical, Qt::Horizontal,
-                                                 platform::ArrayControllerItemModel::SortDescriptorPrototypeRole);
+    const QVariant v = view->model()->headerData(
+        logical, Qt::Horizontal, platform::ArrayControllerItemModel::SortDescriptorPrototypeRole);
     if (!v.canConvert<platform::SortDescriptor>())
         return std::nullopt;
     const auto d = v.value<platform::SortDescriptor>();
@@ -29,7 +29,8 @@ void MYTableSortByMenu::menuWillOpen()
 {
     clear();
     platform::ArrayController* c = NSTableView_ext::contentController(m_tableView);
-    const QList<platform::SortDescriptor> current = c ? c->sortDescriptors() : QList<platform::SortDescriptor>();
+    const QList<platform::SortDescriptor> current =
+        c ? c->sortDescriptors() : QList<platform::SortDescriptor>();
     for (int logical : MYTableColumnMenu::columnsInVisualOrder(m_tableView))
         addColumnItem(logical, [this, &current](int c) {
             const auto prototype = prototypeOf(m_tableView, c);

@@ -4,8 +4,8 @@
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/interface/MYTableMenu.h"
 #include "Stroven/interface/NSTableView_ext.h"
-#include "Stroven/services/MYApplicationDelegate.h"
 #include "Stroven/interface/object_tag.h"
+#include "Stroven/services/MYApplicationDelegate.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/Clock.h"
 #include "platform/events/MethodInvoker.h"
@@ -106,7 +106,8 @@ void MYTableView::bindContent(platform::ArrayController* controller,
     m_model->bindSelectionModel(selectionModel());
     Bindings::bind(this, QStringLiteral("content"), controller, QStringLiteral("arrangedObjects"));
     connect(header(), &QHeaderView::sectionMoved, this, &MYTableView::saveHeaderState, Qt::UniqueConnection);
-    connect(header(), &QHeaderView::sectionResized, this, &MYTableView::saveHeaderState, Qt::UniqueConnection);
+    connect(header(), &QHeaderView::sectionResized, this, &MYTableView::saveHeaderState,
+            Qt::UniqueConnection);
 }
 
 void MYTableView::setDataSource(MYDragController* dataSource)
@@ -203,11 +204,13 @@ bool MYTableView::validateUserInterfaceItem(QAction* item)
     return true;
 }
 
-void MYTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void MYTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const
 {
     const QColor colour =
-        m_dataSource ? m_dataSource->tableViewBackgroundColorForRow(const_cast<MYTableView*>(this), index.row())
-                     : QColor();
+        m_dataSource
+            ? m_dataSource->tableViewBackgroundColorForRow(const_cast<MYTableView*>(this), index.row())
+            : QColor();
     if (colour.isValid() && !selectionModel()->isRowSelected(index.row(), index.parent())) {
         painter->save();
         const QRect row = option.rect;
@@ -241,7 +244,8 @@ bool MYTableView::writeSelectionToPasteboardTypes(platform::Pasteboard& pasteboa
     if (!m_dataSource)
         return false;
     const QVariantList selected = listSelectedObjects();
-    if (selected.isEmpty() || types.isEmpty() || !m_dataSource->registeredServiceTypes().contains(types.first()))
+    if (selected.isEmpty() || types.isEmpty() ||
+        !m_dataSource->registeredServiceTypes().contains(types.first()))
         return false;
     return m_dataSource->writeObjectsToService(selected, pasteboard);
 }
@@ -278,7 +282,8 @@ void MYTableView::draggedImageEndedAt(const QPoint& screenPoint, int)
 {
     const QRect frame = window()->frameGeometry();
     const QVariantList selected = listSelectedObjects();
-    if (!frame.contains(screenPoint) && !detail::internal_drag_and_drop && !selected.isEmpty() && m_inremove) {
+    if (!frame.contains(screenPoint) && !detail::internal_drag_and_drop && !selected.isEmpty() &&
+        m_inremove) {
         showRemovalEffect(screenPoint);
         if (m_dataSource)
             (void)m_dataSource->removeObjects(selected);
@@ -314,8 +319,8 @@ void MYTableView::changeRowHeight(QObject* sender)
     }
     const QString name = autosaveName();
     if (!name.isEmpty())
-        platform::UserDefaults::standard().setIntegerForKey(height,
-                                                            platform::format(QStringLiteral("%@_row_height"), {name}));
+        platform::UserDefaults::standard().setIntegerForKey(
+            height, platform::format(QStringLiteral("%@_row_height"), {name}));
     setRowHeight(height);
     doItemsLayout();
     viewport()->update();
@@ -507,7 +512,8 @@ void MYTableView::startDrag(Qt::DropActions)
     drag->setMimeData(pasteboard.releaseMimeData());
     QRect area;
     for (int r : std::as_const(rows))
-        area |= visualRect(m_model ? m_model->index(r, 0) : model()->index(r, 0)).adjusted(0, 0, viewport()->width(), 0);
+        area |= visualRect(m_model ? m_model->index(r, 0) : model()->index(r, 0))
+                    .adjusted(0, 0, viewport()->width(), 0);
     area &= viewport()->rect();
     if (!area.isEmpty()) {
         QPixmap image = viewport()->grab(area);
@@ -545,7 +551,8 @@ int MYTableView::validateDrop(QDropEvent* event)
     m_dropRow = row;
     m_dropOperation = operation;
     const DraggingInfo info = DraggingInfo::make(event->source(), event->mimeData(), mask);
-    return m_dataSource->tableViewValidateDropProposedRowProposedDropOperation(this, info, row, operation) & mask;
+    return m_dataSource->tableViewValidateDropProposedRowProposedDropOperation(this, info, row, operation) &
+           mask;
 }
 
 namespace {

@@ -54,7 +54,8 @@ public:
     ~MYTableView() override;
 
     // The rows: an item model of the controller, which the "content" binding names.
-    void bindContent(platform::ArrayController* controller, const QList<platform::ArrayControllerItemModel::Column>& columns);
+    void bindContent(platform::ArrayController* controller,
+                     const QList<platform::ArrayControllerItemModel::Column>& columns);
     platform::ArrayControllerItemModel* itemModel() const { return m_model; }
 
     // A data source without a parent becomes the table's; one with a parent is held weakly.
@@ -136,7 +137,8 @@ signals:
     void actionSent();
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

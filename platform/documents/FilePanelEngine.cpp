@@ -30,9 +30,9 @@ public:
     {
         QFileDialog dialog(nullptr, request.title);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.directoriesOnly || request.canChooseDirectories ? QFileDialog::Directory
-                           : request.allowsMultipleSelection                  ? QFileDialog::ExistingFiles
-                                                                              : QFileDialog::ExistingFile);
+        dialog.setFileMode(request.directoriesOnly            ? QFileDialog::Directory
+                           : request.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                             : QFileDialog::ExistingFile);
         if (request.directoriesOnly)
             dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setDirectory(request.directory.isEmpty() ? QDir::homePath() : request.directory);

@@ -24,8 +24,6 @@ struct OpenPanelRequest
     QString directory;
     QStringList allowedExtensions; // any file when empty
     bool allowsMultipleSelection = false;
-    // The widget panel then chooses folders (files stay visible in it).
-    bool canChooseDirectories = false;
     // Only folders can be chosen, no files.
     bool directoriesOnly = false;
 };

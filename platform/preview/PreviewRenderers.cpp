@@ -175,13 +175,14 @@ QWidget* makeIconRenderer(const QUrl& url, const QString& title)
     const QFileInfo fi(url.isLocalFile() ? url.toLocalFile() : QString());
     QImage icon;
     if (url.isLocalFile()) {
-        const QString mime = fi.exists() ? ws::MimeTypes::forFile(fi.filePath())
-                                         : ws::MimeTypes::forFileName(fi.fileName());
+        const QString mime =
+            fi.exists() ? ws::MimeTypes::forFile(fi.filePath()) : ws::MimeTypes::forFileName(fi.fileName());
         icon = ws::IconTheme::image(ws::MimeTypes::iconNames(mime), 128);
         if (icon.isNull())
             icon = ws::IconTheme::builtInImage(fi.isDir(), 128);
     } else {
-        const QString mime = ws::TypeIdentifiers::mimeTypeFor(QStringLiteral("com.apple.web-internet-location"));
+        const QString mime =
+            ws::TypeIdentifiers::mimeTypeFor(QStringLiteral("com.apple.web-internet-location"));
         icon = ws::IconTheme::image(ws::MimeTypes::iconNames(mime), 128);
         if (icon.isNull())
             icon = ws::IconTheme::builtInImage(false, 128);

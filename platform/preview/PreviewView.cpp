@@ -2,9 +2,9 @@
 
 #include "platform/preview/PreviewGenerators.h"
 #include "platform/preview/PreviewLog_p.h"
-#include "platform/workspace/TypeIdentifiers.h"
 #include "platform/preview/PreviewRenderers_p.h"
 #include "platform/values/Values.h"
+#include "platform/workspace/TypeIdentifiers.h"
 
 #include <QFile>
 #include <QFutureWatcher>

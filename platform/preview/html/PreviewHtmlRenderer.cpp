@@ -50,7 +50,8 @@ protected:
         if (type != NavigationTypeLinkClicked)
             return url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https");
         const QString scheme = url.scheme();
-        if (scheme == QLatin1String("file") || scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        if (scheme == QLatin1String("file") || scheme == QLatin1String("http") ||
+            scheme == QLatin1String("https"))
             (void)ws::Workspace::shared().openUrl(url);
         return false;
     }
@@ -106,7 +107,7 @@ QWidget* makeHtmlRenderer(const QUrl& url, const QByteArray& html)
 // A page that runs no script, loads nothing remote and hands clicked file, http and https links to the
 // workspace; a null `html` shows the file at `url`.
 extern "C" __attribute__((visibility("default"))) QWidget* tessivar_make_html_preview(const QUrl* url,
-                                                                                     const QByteArray* html)
+                                                                                      const QByteArray* html)
 {
     return makeHtmlRenderer(*url, *html);
 }

@@ -62,8 +62,14 @@ struct FakeList : MYListView
         return row >= 0 && row < objects.size() ? objects.at(row) : QVariant();
     }
     QList<const TreeNode*> listSelectedNodes() const override { return nodes; }
-    void setDropRow(int row, bool above) override { retarget = QStringLiteral("row %1 %2").arg(row).arg(above); }
-    void setDropItem(const TreeNode*, qint64 index) override { retarget = QStringLiteral("item %1").arg(index); }
+    void setDropRow(int row, bool above) override
+    {
+        retarget = QStringLiteral("row %1 %2").arg(row).arg(above);
+    }
+    void setDropItem(const TreeNode*, qint64 index) override
+    {
+        retarget = QStringLiteral("item %1").arg(index);
+    }
     void setDropIndex(qint64 index, bool before) override
     {
         retarget = QStringLiteral("index %1 %2").arg(index).arg(before);
@@ -137,8 +143,10 @@ TEST(MYDragController, TableValidation)
         {"own row", true, true, true, 2, DropOperation::Above, 0, {}},
         {"row below", true, true, true, 3, DropOperation::Above, 0, {}},
         {"two rows lower", true, true, true, 4, DropOperation::Above, 4, {}},
-        {"on the own row, retargeted above it", true, true, true, 2, DropOperation::On, 0, QStringLiteral("row 2 1")},
-        {"on a row, retargeted above it", true, true, true, 5, DropOperation::On, 4, QStringLiteral("row 5 1")},
+        {"on the own row, retargeted above it", true, true, true, 2, DropOperation::On, 0,
+         QStringLiteral("row 2 1")},
+        {"on a row, retargeted above it", true, true, true, 5, DropOperation::On, 4,
+         QStringLiteral("row 5 1")},
         {"local off", true, true, false, 5, DropOperation::Above, 0, {}},
         {"disabled", false, false, true, 5, DropOperation::Above, 0, {}},
         {"foreign on a row", false, true, false, 1, DropOperation::On, 7, {}},
@@ -153,7 +161,8 @@ TEST(MYDragController, TableValidation)
         list.local = c.local;
         MYDragController controller;
         const DraggingInfo info = c.own ? fromView(list) : foreign();
-        EXPECT_EQ(controller.tableViewValidateDropProposedRowProposedDropOperation(&list, info, c.row, c.op), c.mask);
+        EXPECT_EQ(controller.tableViewValidateDropProposedRowProposedDropOperation(&list, info, c.row, c.op),
+                  c.mask);
         EXPECT_EQ(list.retarget, c.retarget);
     }
 }
@@ -172,14 +181,62 @@ TEST(MYDragController, TableAcceptance)
         qint64 index;
     };
     const QList<Case> cases = {
-        {"move two rows lower", true, {2}, 4, DropOperation::Above, QStringLiteral("move"), QStringLiteral("o3"), 3},
-        {"move to the top", true, {2}, 0, DropOperation::Above, QStringLiteral("move"), QStringLiteral("none"), -1},
-        {"anchor moving too", true, {1, 2, 3}, 4, DropOperation::Above, QStringLiteral("move"), QStringLiteral("o0"), 3},
-        {"anchor and all above moving", true, {0, 1}, 2, DropOperation::Above, QStringLiteral("move"),
-         QStringLiteral("none"), 1},
-        {"foreign between rows", false, {}, 2, DropOperation::Above, QStringLiteral("readAbove"), QStringLiteral("o1"), 0},
-        {"foreign at the top", false, {}, 0, DropOperation::Above, QStringLiteral("readAbove"), QStringLiteral("none"), 0},
-        {"foreign on a row", false, {}, 2, DropOperation::On, QStringLiteral("readTo"), QStringLiteral("o2"), 0},
+        {"move two rows lower",
+         true,
+         {2},
+         4,
+         DropOperation::Above,
+         QStringLiteral("move"),
+         QStringLiteral("o3"),
+         3},
+        {"move to the top",
+         true,
+         {2},
+         0,
+         DropOperation::Above,
+         QStringLiteral("move"),
+         QStringLiteral("none"),
+         -1},
+        {"anchor moving too",
+         true,
+         {1, 2, 3},
+         4,
+         DropOperation::Above,
+         QStringLiteral("move"),
+         QStringLiteral("o0"),
+         3},
+        {"anchor and all above moving",
+         true,
+         {0, 1},
+         2,
+         DropOperation::Above,
+         QStringLiteral("move"),
+         QStringLiteral("none"),
+         1},
+        {"foreign between rows",
+         false,
+         {},
+         2,
+         DropOperation::Above,
+         QStringLiteral("readAbove"),
+         QStringLiteral("o1"),
+         0},
+        {"foreign at the top",
+         false,
+         {},
+         0,
+         DropOperation::Above,
+         QStringLiteral("readAbove"),
+         QStringLiteral("none"),
+         0},
+        {"foreign on a row",
+         false,
+         {},
+         2,
+         DropOperation::On,
+         QStringLiteral("readTo"),
+         QStringLiteral("o2"),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,7 +284,8 @@ TEST(MYDragController, AcceptStepsEmptyTheInternalObjectsWhateverTheHookAnswers)
     EXPECT_EQ(controller.lastDragInfo().source, &list.widget);
     EXPECT_EQ(controller.lastDragInfo().sourceOperationMask, DragOperation::Every);
     NSPasteboard_ext::setInternalObjectForType(drag, QVariant(1), QStringLiteral("ITEM_LIST"));
-    EXPECT_FALSE(controller.collectionViewAcceptDropIndexDropOperation(&list, foreign(), 1, DropOperation::Above));
+    EXPECT_FALSE(
+        controller.collectionViewAcceptDropIndexDropOperation(&list, foreign(), 1, DropOperation::Above));
     EXPECT_TRUE(detail::internalDragAndDropObject().isEmpty());
     EXPECT_EQ(controller.lastDragInfo().source, &list.widget) << "collection drops leave it";
 }
@@ -284,13 +342,17 @@ TEST(MYDragController, OutlineValidation)
         MYDragController controller;
         const TreeNode* item = c.item.isEmpty() ? nullptr : t.at(c.item);
         const DraggingInfo info = c.own ? fromView(list) : foreign();
-        EXPECT_EQ(controller.outlineViewValidateDropProposedItemProposedChildIndex(&list, info, item, c.index), c.mask);
+        EXPECT_EQ(
+            controller.outlineViewValidateDropProposedItemProposedChildIndex(&list, info, item, c.index),
+            c.mask);
         EXPECT_EQ(list.retarget, c.retarget);
     }
     FakeList disabled;
     disabled.enabled = false;
     MYDragController controller;
-    EXPECT_EQ(controller.outlineViewValidateDropProposedItemProposedChildIndex(&disabled, foreign(), t.at({1}), -1), 0);
+    EXPECT_EQ(
+        controller.outlineViewValidateDropProposedItemProposedChildIndex(&disabled, foreign(), t.at({1}), -1),
+        0);
 }
 
 TEST(MYDragController, OutlineAndCollectionAcceptance)
@@ -314,13 +376,22 @@ TEST(MYDragController, OutlineAndCollectionAcceptance)
     EXPECT_FALSE(controller.lastDragInfo().isValid()) << "only table drops are recorded";
 
     // Collections: a drop on an item is refused, before one accepted with every operation.
-    EXPECT_EQ(controller.collectionViewValidateDropProposedIndexDropOperation(&list, fromView(list), 1, DropOperation::On), 0);
-    EXPECT_EQ(controller.collectionViewValidateDropProposedIndexDropOperation(&list, fromView(list), 1, DropOperation::Above), 7);
+    EXPECT_EQ(controller.collectionViewValidateDropProposedIndexDropOperation(&list, fromView(list), 1,
+                                                                              DropOperation::On),
+              0);
+    EXPECT_EQ(controller.collectionViewValidateDropProposedIndexDropOperation(&list, fromView(list), 1,
+                                                                              DropOperation::Above),
+              7);
     EXPECT_EQ(list.retarget, QStringLiteral("index 1 1"));
     list.local = false;
-    EXPECT_EQ(controller.collectionViewValidateDropProposedIndexDropOperation(&list, fromView(list), 1, DropOperation::Above), 0);
-    EXPECT_EQ(controller.collectionViewValidateDropProposedIndexDropOperation(&list, foreign(), 1, DropOperation::Above), 7);
-    ASSERT_TRUE(controller.collectionViewAcceptDropIndexDropOperation(&list, fromView(list), 2, DropOperation::Above));
+    EXPECT_EQ(controller.collectionViewValidateDropProposedIndexDropOperation(&list, fromView(list), 1,
+                                                                              DropOperation::Above),
+              0);
+    EXPECT_EQ(controller.collectionViewValidateDropProposedIndexDropOperation(&list, foreign(), 1,
+                                                                              DropOperation::Above),
+              7);
+    ASSERT_TRUE(controller.collectionViewAcceptDropIndexDropOperation(&list, fromView(list), 2,
+                                                                      DropOperation::Above));
     EXPECT_EQ(controller.index, 2);
     EXPECT_FALSE(controller.node.isValid());
     EXPECT_EQ(controller.lastDropRow(), 2);

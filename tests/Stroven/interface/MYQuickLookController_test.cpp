@@ -19,8 +19,9 @@ namespace {
 
 QVariant entry(const QString& name)
 {
-    return QVariantMap{{QStringLiteral("name"), name},
-                       {QStringLiteral("previewItemURL"), QUrl::fromLocalFile(QStringLiteral("/nowhere/") + name)}};
+    return QVariantMap{
+        {QStringLiteral("name"), name},
+        {QStringLiteral("previewItemURL"), QUrl::fromLocalFile(QStringLiteral("/nowhere/") + name)}};
 }
 
 struct Fixture
@@ -34,7 +35,8 @@ struct Fixture
     Fixture()
     {
         controller.setAvoidsEmptySelection(false);
-        controller.setContent({entry(QStringLiteral("a")), entry(QStringLiteral("b")), entry(QStringLiteral("c"))});
+        controller.setContent(
+            {entry(QStringLiteral("a")), entry(QStringLiteral("b")), entry(QStringLiteral("c"))});
         controller.setSelectionIndexes({});
         ql.setClock(&clock);
         ql.setPreviewView(view);

@@ -14,9 +14,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QStyledItemDelegate>
-#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,7 +46,10 @@ struct Source : MYDragController
     }
     QColor tableViewBackgroundColorForRow(QWidget*, int) override { return colour; }
     bool answersDraggingSourceOperationMask() const override { return ownMask; }
-    int draggingSourceOperationMaskForLocal(bool local) override { return local ? DragOperation::Copy : DragOperation::Link; }
+    int draggingSourceOperationMaskForLocal(bool local) override
+    {
+        return local ? DragOperation::Copy : DragOperation::Link;
+    }
     bool writeObjectsToService(const QVariantList& objects, platform::Pasteboard&) override
     {
         serviced = objects;
@@ -223,8 +226,10 @@ TEST(MYTableView, SourceOperationMask)
         int mask;
     };
     const QList<Case> cases = {
-        {"local on, inside", true, true, false, 7},  {"local off, inside", false, true, false, 0},
-        {"local on, outside", true, false, false, 7}, {"local off, outside", false, false, false, 7},
+        {"local on, inside", true, true, false, 7},
+        {"local off, inside", false, true, false, 0},
+        {"local on, outside", true, false, false, 7},
+        {"local off, outside", false, false, false, 7},
         {"the source answers, inside", false, true, true, 1},
         {"the source answers, outside", false, false, true, 2},
     };
@@ -280,13 +285,15 @@ TEST(MYTableView, SpaceTogglesThePanelOnlyWithAQuickLookController)
     f.window.show();
     f.table->setFocus();
     QTest::keyClick(f.table, Qt::Key_Space);
-    EXPECT_FALSE(platform::preview::PreviewPanel::exists() && platform::preview::PreviewPanel::shared()->isVisible());
+    EXPECT_FALSE(platform::preview::PreviewPanel::exists() &&
+                 platform::preview::PreviewPanel::shared()->isVisible());
 
     MYQuickLookController ql;
     f.table->setQuickLookController(&ql);
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
     QCoreApplication::sendEvent(f.table, &repeat);
-    EXPECT_FALSE(platform::preview::PreviewPanel::exists() && platform::preview::PreviewPanel::shared()->isVisible());
+    EXPECT_FALSE(platform::preview::PreviewPanel::exists() &&
+                 platform::preview::PreviewPanel::shared()->isVisible());
     // The press leaves the selection alone; the release opens the panel.
     f.controller.setSelectionIndex(2);
     QTest::keyClick(f.table, Qt::Key_Space);
@@ -398,7 +405,8 @@ TEST(MYTableView, ServicesGoThroughTheDataSource)
     EXPECT_EQ(f.table->validRequestorForSendTypeReturnType(QStringLiteral("image/x-none"), type), nullptr);
     EXPECT_FALSE(f.table->writeSelectionToPasteboardTypes(pasteboard, {type})) << "nothing selected";
     f.controller.setSelectionIndex(4);
-    EXPECT_FALSE(f.table->writeSelectionToPasteboardTypes(pasteboard, {QStringLiteral("image/x-none"), type}));
+    EXPECT_FALSE(
+        f.table->writeSelectionToPasteboardTypes(pasteboard, {QStringLiteral("image/x-none"), type}));
     EXPECT_TRUE(f.table->writeSelectionToPasteboardTypes(pasteboard, {type}));
     EXPECT_EQ(f.source->serviced, QVariantList{entry(4)});
 }
@@ -429,7 +437,8 @@ TEST(MYTableView, DropTargetsFromThePointer)
         f.table->setEnabled(c.enabled);
         QMimeData data;
         data.setData(QString::fromLatin1(c.format), "x");
-        QDragEnterEvent enter(QPoint(20, r1.center().y()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(20, r1.center().y()), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QCoreApplication::sendEvent(f.table->viewport(), &enter);
         EXPECT_EQ(enter.isAccepted(), c.accepted);
         // Refused drags never announce that they left.
@@ -488,7 +497,10 @@ TEST(MYTableView, CurrentRowHeightOnlyWhileARowIsDrawn)
             *seen = MYTableView::currentTableRowHeight();
             QStyledItemDelegate::paint(p, o, i);
         }
-        QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {50, table->rowHeight()}; }
+        QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+        {
+            return {50, table->rowHeight()};
+        }
     };
     f.table->setItemDelegate(new Peek(f.table, &seen));
     f.window.show();

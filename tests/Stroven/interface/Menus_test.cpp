@@ -133,7 +133,8 @@ TEST(MYExpandingMenuItem, ValuesOtherThanTitleLists)
     }
     // Titles longer than the arranged objects: the missing ones carry nothing.
     f.controller.setContent({named("x")});
-    f.item->setTitle(QVariantList{QStringLiteral("one"), QVariant::fromValue(nullptr), QStringLiteral("three")});
+    f.item->setTitle(
+        QVariantList{QStringLiteral("one"), QVariant::fromValue(nullptr), QStringLiteral("three")});
     EXPECT_EQ(texts(f.menu), L({"Before", "one", "null title", "three", "After"}));
     EXPECT_EQ(f.menu.actions().at(1)->data(), named("x"));
     EXPECT_FALSE(f.item->data().isValid());
@@ -196,9 +197,24 @@ TEST(MYMenuItem, ADisabledItemPutsItsShortcutAside)
     const QList<Step> steps = {
         {"disabled", [&] { item->setEnabled(false); }, false},
         {"enabled", [&] { item->setEnabled(true); }, true},
-        {"disabled twice", [&] { item->setEnabled(false); item->setEnabled(false); }, false},
+        {"disabled twice",
+         [&] {
+             item->setEnabled(false);
+             item->setEnabled(false);
+         },
+         false},
         {"enabled once", [&] { item->setEnabled(true); }, true},
-        {"disabled through its group", [&] { item->setVisible(true); QActionGroup g(nullptr); g.addAction(item); g.setEnabled(false); EXPECT_TRUE(item->shortcut().isEmpty()); g.setEnabled(true); g.removeAction(item); }, true},
+        {"disabled through its group",
+         [&] {
+             item->setVisible(true);
+             QActionGroup g(nullptr);
+             g.addAction(item);
+             g.setEnabled(false);
+             EXPECT_TRUE(item->shortcut().isEmpty());
+             g.setEnabled(true);
+             g.removeAction(item);
+         },
+         true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -346,14 +362,17 @@ TEST(MYOpenWithMenuItem, ListsLocatedHandlersInOrderAndOpensWithTheChosenOne)
     };
     write(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out.toUtf8() + "'\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    write(apps + QStringLiteral("viewer.desktop"), "[Desktop Entry]\nType=Application\nName=Viewer\nIcon=viewer\nExec=" +
-                                                      script.toUtf8() + " %U\nMimeType=text/plain;\n");
+    write(apps + QStringLiteral("viewer.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Viewer\nIcon=viewer\nExec=" + script.toUtf8() +
+              " %U\nMimeType=text/plain;\n");
     write(apps + QStringLiteral("ghost.desktop"),
-          "[Desktop Entry]\nType=Application\nName=Ghost\nExec=tessivar-no-such-program %F\nMimeType=text/plain;\n");
+          "[Desktop Entry]\nType=Application\nName=Ghost\nExec=tessivar-no-such-program "
+          "%F\nMimeType=text/plain;\n");
     write(apps + QStringLiteral("editor.desktop"),
           "[Desktop Entry]\nType=Application\nName=Editor\nExec=true %F\nMimeType=text/plain;\n");
-    write(apps + QStringLiteral("browser.desktop"), "[Desktop Entry]\nType=Application\nName=Browser\nExec=" +
-                                                       script.toUtf8() + " %u\nMimeType=x-scheme-handler/https;\n");
+    write(apps + QStringLiteral("browser.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Browser\nExec=" + script.toUtf8() +
+              " %u\nMimeType=x-scheme-handler/https;\n");
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QDir().mkpath(config);
     write(config + QStringLiteral("/mimeapps.list"), "[Default Applications]\ntext/plain=viewer.desktop\n");
@@ -378,7 +397,7 @@ TEST(MYOpenWithMenuItem, ListsLocatedHandlersInOrderAndOpensWithTheChosenOne)
 
     // The chosen handler is started with the URL in its argument list.
     item->expandedItems().first()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out) && QFileInfo(out).size() > 0, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(out) && QFileInfo(out).size() > 0; }, 10000));
     QFile args(out);
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(args.readAll()).trimmed(), fileUrl.toString());

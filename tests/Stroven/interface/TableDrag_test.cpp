@@ -57,8 +57,9 @@ TEST_F(TableDrag, ARowDraggedTwoRowsLowerIsStoredInItsNewPlace)
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         lock.reset();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=TableDrag.ARowDraggedTwoRowsLowerIsStoredInItsNewPlace")});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=TableDrag.ARowDraggedTwoRowsLowerIsStoredInItsNewPlace")});
         ASSERT_TRUE(child.waitForFinished(90000));
         EXPECT_EQ(child.exitCode(), 0);
         return;

@@ -230,4 +230,41 @@ TEST(ExchangeFormats, CalendarEventsAreFiveMinutesOrLongerEscapedAndFolded)
     EXPECT_TRUE(ics.contains("\r\n "));
 }
 
+TEST(ExchangeFormats, DamagedFilesNeverTouchEntriesTheyDoNotName)
+{
+    TestJournal source;
+    addEntry(source, idA, "A & <b>", "https://example.org/a", 2, "2026-12-19T04:00:00Z",
+             "2026-12-19T04:30:00Z");
+    addEntry(source, idB, "B", nullptr, 1, "2026-12-19T05:00:00Z", nullptr);
+    const QByteArray file = XMLExporter().exportJournalsRelationships(all(source), {}).toUtf8();
+
+    QList<QByteArray> mutations;
+    for (qsizetype n = 0; n < file.size(); n += 3)
+        mutations.append(file.left(n));
+    for (qsizetype i = 0; i < file.size(); i += 5) {
+        QByteArray flipped = file;
+        flipped[i] = char(flipped[i] ^ 0x5A);
+        mutations.append(flipped);
+    }
+    const qsizetype entryStart = file.indexOf("<entry id="), entryEnd = file.indexOf("</entry>\n") + 9;
+    mutations.append(file.left(entryEnd) + file.mid(entryStart, entryEnd - entryStart) + file.mid(entryEnd));
+    mutations.append(file.left(entryStart) + file.mid(entryEnd));
+    mutations.append(QByteArray(file).replace("<title>", "<title title=\"x\"><title>y</title>"));
+
+    const QString idC = S("8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D");
+    for (const QByteArray& mutated : mutations) {
+        TestJournal j;
+        JournalEntry* other = addEntry(j, idC, "Other", "https://example.org/c", 9, "2026-12-18T00:00:00Z",
+                                       "2026-12-18T01:00:00Z");
+        other->setValueForKey(S("tags"), S("kept"));
+        QVariantMap before;
+        for (const auto& attribute : other->entity().attributes())
+            before.insert(attribute.name, other->valueForKey(attribute.name));
+        XMLImporter().importXmlToContext(mutated, j.context.get());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            ASSERT_EQ(other->valueForKey(it.key()), it.value())
+                << it.key().toStdString() << " after " << mutated.left(120).toStdString();
+    }
+}
+
 } // namespace

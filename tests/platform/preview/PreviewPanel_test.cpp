@@ -82,11 +82,14 @@ TEST(PreviewView, EachKindOfItemGetsItsRenderer)
     };
     const QList<Case> cases = {
         {QUrl::fromLocalFile(d + QStringLiteral("/red.png")), RendererKind::Image, {}},
-        {QUrl::fromLocalFile(d + QStringLiteral("/utf8.txt")), RendererKind::Text, QString::fromUtf8("grüß ✓")},
-        {QUrl::fromLocalFile(d + QStringLiteral("/latin1.txt")), RendererKind::Text, QString::fromUtf8("café crème")},
+        {QUrl::fromLocalFile(d + QStringLiteral("/utf8.txt")), RendererKind::Text,
+         QString::fromUtf8("grüß ✓")},
+        {QUrl::fromLocalFile(d + QStringLiteral("/latin1.txt")), RendererKind::Text,
+         QString::fromUtf8("café crème")},
         {QUrl::fromLocalFile(d + QStringLiteral("/doc.pdf")), RendererKind::Pdf, {}},
         {QUrl::fromLocalFile(d + QStringLiteral("/folder")), RendererKind::Icon, QStringLiteral("folder")},
-        {QUrl::fromLocalFile(d + QStringLiteral("/gone.txt")), RendererKind::Icon, QStringLiteral("gone.txt")},
+        {QUrl::fromLocalFile(d + QStringLiteral("/gone.txt")), RendererKind::Icon,
+         QStringLiteral("gone.txt")},
         {QUrl(QStringLiteral("http://example.invalid/page")), RendererKind::Icon,
          QStringLiteral("http://example.invalid/page")},
     };
@@ -120,8 +123,10 @@ TEST(PreviewView, EachKindOfItemGetsItsRenderer)
         }
     }
     // A title from the item names the icon.
-    view->setPreviewItem(itemFor(QUrl::fromLocalFile(d + QStringLiteral("/gone.txt")), QStringLiteral("Shown")));
-    EXPECT_EQ(view->rendererWidget()->findChild<QLabel*>(QStringLiteral("name"))->text(), QStringLiteral("Shown"));
+    view->setPreviewItem(
+        itemFor(QUrl::fromLocalFile(d + QStringLiteral("/gone.txt")), QStringLiteral("Shown")));
+    EXPECT_EQ(view->rendererWidget()->findChild<QLabel*>(QStringLiteral("name"))->text(),
+              QStringLiteral("Shown"));
     view->setPreviewItem(QVariant());
     EXPECT_EQ(view->rendererKind(), RendererKind::None);
     EXPECT_EQ(view->rendererWidget(), nullptr);
@@ -145,11 +150,13 @@ TEST(PreviewView, HtmlRunsNoScriptAndLoadsNothingRemote)
     ASSERT_NE(web, nullptr);
     view.show();
     QSignalSpy loaded(web, &QWebEngineView::loadFinished);
-    ASSERT_TRUE(loaded.wait(60000));
+    QSignalSpy connections(&server, &QTcpServer::newConnection);
+    // A page that loads its remote image would wait for it: the first connection ends the wait.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count() > 0 || connections.count() > 0; }, 60000));
     QTest::qWait(300);
+    EXPECT_EQ(connections.count(), 0);
+    EXPECT_EQ(loaded.count(), 1);
     EXPECT_EQ(web->title(), QStringLiteral("page"));
-    EXPECT_FALSE(server.hasPendingConnections());
-    EXPECT_FALSE(server.waitForNewConnection(200));
 }
 
 TEST(PreviewView, TextDecodingKeepsUtf8CutShortAndFallsBackToLatin1)
@@ -212,8 +219,9 @@ TEST(PreviewPanel, ShowsTheItemsOfItsSourceAndEmptiesWhenTheSourceGoes)
 
 TEST(PreviewView, JournalFilesArePreviewedByTheProgramsGeneratorOffTheMainThread)
 {
-    const QString record = QStringLiteral(TESSIVAR_FIXTURES) +
-                           QStringLiteral("/preview/0B6E2A1C-3F7D-4C59-9E21-5A7C0D4B8E13/JournalEntry/_records/1.tessievent");
+    const QString record =
+        QStringLiteral(TESSIVAR_FIXTURES) +
+        QStringLiteral("/preview/0B6E2A1C-3F7D-4C59-9E21-5A7C0D4B8E13/JournalEntry/_records/1.tessievent");
     ASSERT_TRUE(QFile::exists(record));
     PreviewView view;
     QSignalSpy shown(&view, &PreviewView::previewShown);
@@ -237,11 +245,13 @@ TEST(PreviewView, AGeneratorWithoutDataLeavesTheItemToTheBuiltInRenderers)
     const QString path = dir.path() + QStringLiteral("/n.txt");
     writeFile(path, "plain");
     int asked = 0;
-    PreviewView::setGeneratorProvider([&asked](const QUrl&, QObject* context, std::function<void(GeneratedPreview)> done) {
-        ++asked;
-        QMetaObject::invokeMethod(context, [done] { done(GeneratedPreview{}); }, Qt::QueuedConnection);
-        return true;
-    });
+    PreviewView::setGeneratorProvider(
+        [&asked](const QUrl&, QObject* context, std::function<void(GeneratedPreview)> done) {
+            ++asked;
+            QMetaObject::invokeMethod(
+                context, [done] { done(GeneratedPreview{}); }, Qt::QueuedConnection);
+            return true;
+        });
     PreviewView view;
     QSignalSpy shown(&view, &PreviewView::previewShown);
     view.setPreviewItem(itemFor(QUrl::fromLocalFile(path)));

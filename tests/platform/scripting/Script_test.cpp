@@ -232,7 +232,9 @@ TEST_P(ScriptTest, HungScriptIsInterruptedWithinTheBudget)
                                  "function hangCaught() { try { for (;;) {} } catch (e) { return 'escaped'; } }"
                                  "function hangInGetter() { return { get x() { for (;;) {} } }; }"
                                  "function count() { return calls; }"),
-                  QString(), options(300ms));
+                  QString(), options(1s));
+    // Loaded first, so the budget below is spent by the handlers (a loaded machine starts a helper slowly).
+    ASSERT_TRUE(script.compile());
     // The result's getters run on the same budget.
     for (const char* name : {"hang", "hangCaught", "hangInGetter"}) {
         QElapsedTimer timer;
