@@ -338,7 +338,12 @@ int MYOutlineView::validateDrop(QDropEvent* event)
     const auto [item, index] = dropTargetAt(event->position().toPoint());
     setDropItem(item, index);
     const DraggingInfo info = DraggingInfo::make(event->source(), event->mimeData(), mask);
-    return m_dataSource->outlineViewValidateDropProposedItemProposedChildIndex(this, info, item, index) & mask;
+    const int answer = m_dataSource->outlineViewValidateDropProposedItemProposedChildIndex(this, info, item, index);
+    if (answer == DragOperation::None)
+        return DragOperation::None;
+    // A drop onto an item is answered with the generic operation; a program that offers only a copy
+    // still gets its drop taken.
+    return (answer & mask) ? (answer & mask) : mask;
 }
 
 void MYOutlineView::dragEnterEvent(QDragEnterEvent* event)

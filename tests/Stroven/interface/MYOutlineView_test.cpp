@@ -9,6 +9,8 @@
 #include "platform/ipc/ApplicationService.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,12 @@ QVariant a2() { return item(QStringLiteral("a2")); }
 
 struct Source : MYDragController
 {
+    QVariantList readOnto;
+    bool readObjectsFromPasteboardToNode(const platform::Pasteboard&, const QVariant& node) override
+    {
+        readOnto.append(node);
+        return true;
+    }
     QVariantList removed;
     int removals = 0;
     QVariantList serviced;
@@ -268,6 +276,46 @@ TEST(MYOutlineView, ADragFromTheOutlineIsValidatedByPathAndAccepted)
     EXPECT_TRUE(mover.outlineViewAcceptDropItemChildIndex(f.outline, info, groupB, 1));
     EXPECT_EQ(mover.node, f.controller.content().at(1));
     EXPECT_EQ(mover.index, 0);
+}
+
+TEST(MYOutlineView, AForeignDropIsTakenOntoAnItemOnly)
+{
+    Fixture f;
+    f.outline->awakeFromNib();
+    f.window.show();
+    const QRect groupB = f.outline->visualRect(f.index({1}));
+    struct Case
+    {
+        const char* what;
+        QPoint at;
+        bool taken;
+    };
+    const QList<Case> cases = {{"onto an item", groupB.center(), true},
+                               {"between items", QPoint(groupB.center().x(), groupB.top() + 1), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.source.readOnto.clear();
+        QMimeData data;
+        data.setText(QStringLiteral("from elsewhere"));
+        QDragEnterEvent enter(c.at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.outline->viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        EXPECT_TRUE(detail::internal_drag_and_drop) << "a foreign drag hovers";
+        QDragMoveEvent move(c.at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.outline->viewport(), &move);
+        EXPECT_EQ(move.isAccepted(), c.taken);
+        if (!c.taken) {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(f.outline->viewport(), &leave);
+            EXPECT_TRUE(f.source.readOnto.isEmpty());
+            continue;
+        }
+        QDropEvent drop(QPointF(c.at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.outline->viewport(), &drop);
+        ASSERT_EQ(f.source.readOnto.size(), 1);
+        EXPECT_EQ(f.source.readOnto.first(), f.controller.content().at(1));
+    }
+    EXPECT_FALSE(detail::internal_drag_and_drop) << "the refused drag left";
 }
 
 TEST(MYSourceListView, TopLevelItemsAreGroupRows)
