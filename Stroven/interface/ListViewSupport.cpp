@@ -125,6 +125,50 @@ bool carriesType(const QDropEvent* event, const QStringList& types)
     return !platform::Pasteboard(event->mimeData()).availableTypeFromArray(types).isNull();
 }
 
+int offeredMask(const QDropEvent* event)
+{
+    int mask = maskForDropActions(event->possibleActions());
+    if (event->source())
+        mask &= localMaskOfSource(event->source());
+    return mask;
+}
+
+bool enterListDrag(QWidget* view, QDragEnterEvent* event, bool enabled, const QStringList& types)
+{
+    const bool taken = enabled &&
+                       !(event->source() && localMaskOfSource(event->source()) == DragOperation::None) &&
+                       carriesType(event, types);
+    internal_drag_and_drop = taken && event->source() != view;
+    if (taken)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+    return taken;
+}
+
+bool answerDragMove(QDragMoveEvent* event, int mask)
+{
+    const Qt::DropAction action = dropActionFor(event, mask);
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(action);
+    event->accept();
+    return true;
+}
+
+void answerDrop(QDropEvent* event, int mask, const std::function<bool(const DraggingInfo&)>& accept)
+{
+    const Qt::DropAction action = dropActionFor(event, mask);
+    if (action == Qt::IgnoreAction || !accept(DraggingInfo::make(event->source(), event->mimeData(), mask))) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
 QObject* serviceRequestor(QObject* view, MYDragController* dataSource, const QString& sendType)
 {
     return dataSource && dataSource->registeredServiceTypes().contains(sendType) ? view : nullptr;

@@ -11,6 +11,8 @@
 #include <functional>
 
 class QDrag;
+class QDragEnterEvent;
+class QDragMoveEvent;
 class QDropEvent;
 
 namespace platform {
@@ -45,6 +47,16 @@ Qt::DropAction dropActionFor(const QDropEvent* event, int mask);
 int localMaskOfSource(QObject* source);
 // Whether the drag carries one of the types.
 bool carriesType(const QDropEvent* event, const QStringList& types);
+// The operations a drop may take: what the drag offers, narrowed by its source's local mask.
+int offeredMask(const QDropEvent* event);
+// Entering an enabled view that knows the types: taken unless its framework source allows nothing
+// here. A taken drag from elsewhere hovers (no drag-off removal by its source); a refused drag never
+// announces that it left, so it does not count.
+bool enterListDrag(QWidget* view, QDragEnterEvent* event, bool enabled, const QStringList& types);
+// Answers a move with the action the validated mask allows; true when the drag is taken here.
+bool answerDragMove(QDragMoveEvent* event, int mask);
+// Takes the drop when the mask allows an action and `accept` answers true.
+void answerDrop(QDropEvent* event, int mask, const std::function<bool(const DraggingInfo&)>& accept);
 
 // Services: the view is the requestor when the send type is one of the data source's service types.
 QObject* serviceRequestor(QObject* view, MYDragController* dataSource, const QString& sendType);

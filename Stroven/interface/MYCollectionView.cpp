@@ -302,9 +302,7 @@ int MYCollectionView::validateDrop(QDropEvent* event)
 {
     if (!m_dataSource || !m_enabled)
         return DragOperation::None;
-    int mask = maskForDropActions(event->possibleActions());
-    if (event->source())
-        mask &= detail::localMaskOfSource(event->source());
+    const int mask = detail::offeredMask(event);
     if (mask == DragOperation::None)
         return DragOperation::None;
     const auto [index, operation] = dropTargetAt(event->position().toPoint());
@@ -315,26 +313,14 @@ int MYCollectionView::validateDrop(QDropEvent* event)
 
 void MYCollectionView::dragEnterEvent(QDragEnterEvent* event)
 {
-    const bool taken = m_enabled && m_dataSource && detail::carriesType(event, m_dropTypes);
-    if (!taken) {
-        event->ignore();
-        return;
-    }
-    // A drag from elsewhere hovers here: the source must not take its end for a removal.
-    detail::internal_drag_and_drop = event->source() != this;
-    setHoverOver(true);
-    event->acceptProposedAction();
+    // A drag from elsewhere hovering here keeps its source from taking the drop for a removal.
+    if (detail::enterListDrag(this, event, m_enabled && m_dataSource, m_dropTypes))
+        setHoverOver(true);
 }
 
 void MYCollectionView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction action = detail::dropActionFor(event, validateDrop(event));
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
+    (void)detail::answerDragMove(event, validateDrop(event));
 }
 
 void MYCollectionView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -347,19 +333,9 @@ void MYCollectionView::dragLeaveEvent(QDragLeaveEvent* event)
 void MYCollectionView::dropEvent(QDropEvent* event)
 {
     setHoverOver(false);
-    const int mask = validateDrop(event);
-    const Qt::DropAction action = detail::dropActionFor(event, mask);
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    const DraggingInfo info = DraggingInfo::make(event->source(), event->mimeData(), mask);
-    if (m_dataSource->collectionViewAcceptDropIndexDropOperation(this, info, m_dropIndex, DropOperation::Above)) {
-        event->setDropAction(action);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    detail::answerDrop(event, validateDrop(event), [this](const DraggingInfo& info) {
+        return m_dataSource->collectionViewAcceptDropIndexDropOperation(this, info, m_dropIndex, DropOperation::Above);
+    });
 }
 
 void MYCollectionView::paintEvent(QPaintEvent* event)

@@ -330,9 +330,7 @@ int MYOutlineView::validateDrop(QDropEvent* event)
 {
     if (!m_dataSource || !isEnabled())
         return DragOperation::None;
-    int mask = maskForDropActions(event->possibleActions());
-    if (event->source())
-        mask &= detail::localMaskOfSource(event->source());
+    const int mask = detail::offeredMask(event);
     if (mask == DragOperation::None)
         return DragOperation::None;
     const auto [item, index] = dropTargetAt(event->position().toPoint());
@@ -348,28 +346,13 @@ int MYOutlineView::validateDrop(QDropEvent* event)
 
 void MYOutlineView::dragEnterEvent(QDragEnterEvent* event)
 {
-    const bool taken = isEnabled() && m_dataSource &&
-                       !(event->source() && detail::localMaskOfSource(event->source()) == DragOperation::None) &&
-                       detail::carriesType(event, m_dropTypes);
-    // A refused drag never announces that it left, so it counts as hovering only when taken.
-    detail::internal_drag_and_drop = taken && event->source() != this;
-    if (taken)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    (void)detail::enterListDrag(this, event, isEnabled() && m_dataSource, m_dropTypes);
 }
 
 void MYOutlineView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction action = detail::dropActionFor(event, validateDrop(event));
-    m_showDropIndicator = action != Qt::IgnoreAction;
+    m_showDropIndicator = detail::answerDragMove(event, validateDrop(event));
     viewport()->update();
-    if (!m_showDropIndicator) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
 }
 
 void MYOutlineView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -384,19 +367,9 @@ void MYOutlineView::dropEvent(QDropEvent* event)
 {
     m_showDropIndicator = false;
     viewport()->update();
-    const int mask = validateDrop(event);
-    const Qt::DropAction action = detail::dropActionFor(event, mask);
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    const DraggingInfo info = DraggingInfo::make(event->source(), event->mimeData(), mask);
-    if (m_dataSource->outlineViewAcceptDropItemChildIndex(this, info, dropItem(), m_dropIndex)) {
-        event->setDropAction(action);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    detail::answerDrop(event, validateDrop(event), [this](const DraggingInfo& info) {
+        return m_dataSource->outlineViewAcceptDropItemChildIndex(this, info, dropItem(), m_dropIndex);
+    });
 }
 
 void MYOutlineView::paintEvent(QPaintEvent* event)

@@ -492,9 +492,7 @@ int MYTableView::validateDrop(QDropEvent* event)
 {
     if (!m_dataSource || !isEnabled())
         return DragOperation::None;
-    int mask = maskForDropActions(event->possibleActions());
-    if (event->source())
-        mask &= localMaskOfSource(event->source());
+    const int mask = detail::offeredMask(event);
     if (mask == DragOperation::None)
         return DragOperation::None;
     const auto [row, operation] = dropTargetAt(event->position().toPoint());
@@ -507,30 +505,14 @@ int MYTableView::validateDrop(QDropEvent* event)
 
 void MYTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    const bool taken = isEnabled() && m_dataSource &&
-                       !(event->source() && localMaskOfSource(event->source()) == DragOperation::None) &&
-                       // Only drags that carry one of the registered types are taken.
-                       !platform::Pasteboard(event->mimeData()).availableTypeFromArray(m_dropTypes).isNull();
-    // A refused drag never announces that it left, so it counts as hovering only when taken.
-    detail::internal_drag_and_drop = taken && event->source() != this;
-    if (taken)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    // Only drags that carry one of the registered types are taken.
+    (void)detail::enterListDrag(this, event, isEnabled() && m_dataSource, m_dropTypes);
 }
 
 void MYTableView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const int mask = validateDrop(event);
-    const Qt::DropAction action = detail::dropActionFor(event, mask);
-    m_showDropIndicator = action != Qt::IgnoreAction;
+    m_showDropIndicator = detail::answerDragMove(event, validateDrop(event));
     viewport()->update();
-    if (!m_showDropIndicator) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
 }
 
 void MYTableView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -545,19 +527,9 @@ void MYTableView::dropEvent(QDropEvent* event)
 {
     m_showDropIndicator = false;
     viewport()->update();
-    const int mask = validateDrop(event);
-    const Qt::DropAction action = detail::dropActionFor(event, mask);
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    const DraggingInfo info = DraggingInfo::make(event->source(), event->mimeData(), mask);
-    if (m_dataSource->tableViewAcceptDropRowDropOperation(this, info, m_dropRow, m_dropOperation)) {
-        event->setDropAction(action);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    detail::answerDrop(event, validateDrop(event), [this](const DraggingInfo& info) {
+        return m_dataSource->tableViewAcceptDropRowDropOperation(this, info, m_dropRow, m_dropOperation);
+    });
 }
 
 void MYTableView::paintEvent(QPaintEvent* event)
