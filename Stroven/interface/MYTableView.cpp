@@ -2,6 +2,7 @@
 
 #include "Stroven/foundation/Bindings.h"
 #include "Stroven/foundation/GlobalEnv.h"
+#include "Stroven/interface/ListViewSupport_p.h"
 #include "Stroven/interface/MYTableMenu.h"
 #include "Stroven/interface/NSTableView_ext.h"
 #include "Stroven/interface/object_tag.h"
@@ -16,13 +17,10 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QStyledItemDelegate>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcTableView, "stroven.tableview", QtInfoMsg)
 
@@ -51,21 +49,6 @@ private:
     MYTableView* m_table;
 };
 
-// A picture that fades away where a removed row was let go.
-QPixmap removalPicture()
-{
-    QPixmap p(32, 32);
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(90, 90, 90), 2));
-    painter.setBrush(QColor(235, 235, 235, 220));
-    painter.drawEllipse(QRectF(3, 3, 26, 26));
-    painter.drawLine(QPointF(11, 11), QPointF(21, 21));
-    painter.drawLine(QPointF(21, 11), QPointF(11, 21));
-    return p;
-}
-
 } // namespace
 
 MYTableView::MYTableView(QWidget* parent) : QTreeView(parent)
@@ -90,8 +73,7 @@ MYTableView::~MYTableView()
     if (m_model)
         saveHeaderState();
     // Only this table's control of the panel ends with it.
-    if (_global_myqlpreview_owner_view == this)
-        _global_myqlpreview_owner_view = nullptr;
+    detail::forgetPanelOwner(this);
 }
 
 void MYTableView::bindContent(platform::ArrayController* controller,
@@ -275,7 +257,7 @@ void MYTableView::setDragCursorInBand(bool inBand)
     if (!m_drag)
         return;
     // Over nothing that takes the drop, the pointer shows what letting go would do.
-    m_drag->setDragCursor(inBand ? removalPicture() : QPixmap(), Qt::IgnoreAction);
+    detail::setRemovalCursor(m_drag, inBand);
 }
 
 void MYTableView::draggedImageEndedAt(const QPoint& screenPoint, int)
@@ -294,20 +276,7 @@ void MYTableView::draggedImageEndedAt(const QPoint& screenPoint, int)
 
 void MYTableView::showRemovalEffect(const QPoint& screenPoint)
 {
-    auto* picture = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
-    picture->setAttribute(Qt::WA_TranslucentBackground);
-    picture->setAttribute(Qt::WA_DeleteOnClose);
-    picture->setAttribute(Qt::WA_ShowWithoutActivating);
-    picture->setPixmap(removalPicture());
-    picture->resize(32, 32);
-    picture->move(screenPoint - QPoint(16, 16));
-    picture->show();
-    auto* fade = new QPropertyAnimation(picture, "windowOpacity", picture);
-    fade->setDuration(300);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, picture, &QWidget::close);
-    fade->start();
+    detail::showRemovalEffect(screenPoint);
 }
 
 void MYTableView::changeRowHeight(QObject* sender)
@@ -332,8 +301,7 @@ void MYTableView::showSortByMenu(QObject*) {}
 
 void MYTableView::togglePreviewPanel(QObject*)
 {
-    if (MYApplicationDelegate* d = MYApplicationDelegate::applicationDelegate())
-        d->togglePreviewPanel(this);
+    detail::togglePreviewPanelFor(this);
 }
 
 void MYTableView::selectWithKeyboard(void (platform::ArrayController::*step)())
@@ -490,9 +458,7 @@ std::pair<int, DropOperation> MYTableView::dropTargetAt(const QPoint& p) const
 
 int MYTableView::localMaskOfSource(QObject* source) const
 {
-    if (auto* table = qobject_cast<MYTableView*>(source))
-        return table->draggingSourceOperationMaskForLocal(true);
-    return DragOperation::Every;
+    return detail::localMaskOfSource(source);
 }
 
 void MYTableView::startDrag(Qt::DropActions)
@@ -514,26 +480,10 @@ void MYTableView::startDrag(Qt::DropActions)
     for (int r : std::as_const(rows))
         area |= visualRect(m_model ? m_model->index(r, 0) : model()->index(r, 0))
                     .adjusted(0, 0, viewport()->width(), 0);
-    area &= viewport()->rect();
-    if (!area.isEmpty()) {
-        QPixmap image = viewport()->grab(area);
-        QPixmap faded(image.size());
-        faded.fill(Qt::transparent);
-        QPainter p(&faded);
-        p.setOpacity(0.7);
-        p.drawPixmap(0, 0, image);
-        p.end();
-        drag->setPixmap(faded);
-        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - area.topLeft());
-    }
-    // Timed calls wait while a drag runs; a plain timer follows the pointer.
-    QTimer follow;
-    follow.setInterval(30);
-    connect(&follow, &QTimer::timeout, this, [this] { draggedImageMovedTo(QCursor::pos()); });
-    follow.start();
+    detail::setDragPicture(drag, viewport(), area);
     // Targets in this process apply the local mask themselves.
-    const Qt::DropAction done = drag->exec(dropActionsForMask(draggingSourceOperationMaskForLocal(false)));
-    follow.stop();
+    const Qt::DropAction done = detail::execListDrag(drag, draggingSourceOperationMaskForLocal(false),
+                                                     [this](const QPoint& p) { draggedImageMovedTo(p); });
     draggedImageEndedAt(QCursor::pos(), maskForDropActions(done));
     drag->deleteLater();
 }
@@ -542,9 +492,7 @@ int MYTableView::validateDrop(QDropEvent* event)
 {
     if (!m_dataSource || !isEnabled())
         return DragOperation::None;
-    int mask = maskForDropActions(event->possibleActions());
-    if (event->source())
-        mask &= localMaskOfSource(event->source());
+    const int mask = detail::offeredMask(event);
     if (mask == DragOperation::None)
         return DragOperation::None;
     const auto [row, operation] = dropTargetAt(event->position().toPoint());
@@ -555,47 +503,16 @@ int MYTableView::validateDrop(QDropEvent* event)
            mask;
 }
 
-namespace {
-
-Qt::DropAction actionFor(QDropEvent* event, int mask)
-{
-    const Qt::DropActions allowed = dropActionsForMask(mask) & event->possibleActions();
-    if (allowed & event->proposedAction())
-        return event->proposedAction();
-    for (Qt::DropAction a : {Qt::MoveAction, Qt::CopyAction, Qt::LinkAction})
-        if (allowed & a)
-            return a;
-    return Qt::IgnoreAction;
-}
-
-} // namespace
-
 void MYTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    const bool taken = isEnabled() && m_dataSource &&
-                       !(event->source() && localMaskOfSource(event->source()) == DragOperation::None) &&
-                       // Only drags that carry one of the registered types are taken.
-                       !platform::Pasteboard(event->mimeData()).availableTypeFromArray(m_dropTypes).isNull();
-    // A refused drag never announces that it left, so it counts as hovering only when taken.
-    detail::internal_drag_and_drop = taken && event->source() != this;
-    if (taken)
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    // Only drags that carry one of the registered types are taken.
+    (void)detail::enterListDrag(this, event, isEnabled() && m_dataSource, m_dropTypes);
 }
 
 void MYTableView::dragMoveEvent(QDragMoveEvent* event)
 {
-    const int mask = validateDrop(event);
-    const Qt::DropAction action = actionFor(event, mask);
-    m_showDropIndicator = action != Qt::IgnoreAction;
+    m_showDropIndicator = detail::answerDragMove(event, validateDrop(event));
     viewport()->update();
-    if (!m_showDropIndicator) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(action);
-    event->accept();
 }
 
 void MYTableView::dragLeaveEvent(QDragLeaveEvent* event)
@@ -610,19 +527,9 @@ void MYTableView::dropEvent(QDropEvent* event)
 {
     m_showDropIndicator = false;
     viewport()->update();
-    const int mask = validateDrop(event);
-    const Qt::DropAction action = actionFor(event, mask);
-    if (action == Qt::IgnoreAction) {
-        event->ignore();
-        return;
-    }
-    const DraggingInfo info = DraggingInfo::make(event->source(), event->mimeData(), mask);
-    if (m_dataSource->tableViewAcceptDropRowDropOperation(this, info, m_dropRow, m_dropOperation)) {
-        event->setDropAction(action);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    detail::answerDrop(event, validateDrop(event), [this](const DraggingInfo& info) {
+        return m_dataSource->tableViewAcceptDropRowDropOperation(this, info, m_dropRow, m_dropOperation);
+    });
 }
 
 void MYTableView::paintEvent(QPaintEvent* event)
@@ -652,19 +559,12 @@ bool MYTableView::acceptsPreviewPanelControl(platform::preview::PreviewPanel*)
 
 void MYTableView::beginPreviewPanelControl(platform::preview::PreviewPanel* panel)
 {
-    platform::ArrayController* c = NSTableView_ext::contentController(this);
-    if (!c || !m_quickLookController)
-        return;
-    m_quickLookController->attachPanelToView(panel, this);
-    Bindings::bind(m_quickLookController, QStringLiteral("content"), c, QStringLiteral("selectedObjects"));
-    _global_myqlpreview_owner_view = this;
+    detail::beginPanelControl(m_quickLookController, panel, this, NSTableView_ext::contentController(this));
 }
 
 void MYTableView::endPreviewPanelControl(platform::preview::PreviewPanel*)
 {
-    if (m_quickLookController)
-        Bindings::unbind(m_quickLookController, QStringLiteral("content"));
-    _global_myqlpreview_owner_view = nullptr;
+    detail::endPanelControl(m_quickLookController);
 }
 
 } // namespace stroven

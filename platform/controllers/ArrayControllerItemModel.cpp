@@ -49,9 +49,13 @@ QVariant ArrayControllerItemModel::data(const QModelIndex& index, int role) cons
     const QVariant object = m_controller->arrangedObjects().at(index.row());
     if (role == ObjectRole)
         return object;
+    return columnValue(object, m_columns.at(index.column()), role);
+}
+
+QVariant ArrayControllerItemModel::columnValue(const QVariant& object, const Column& c, int role)
+{
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    const Column& c = m_columns.at(index.column());
     QVariant v = valueForKeyPath(object, c.keyPath);
     if (!c.valueTransformerName.isEmpty())
         if (const ValueTransformer* t = ValueTransformer::forName(c.valueTransformerName))

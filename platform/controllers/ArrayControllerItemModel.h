@@ -46,6 +46,9 @@ public:
 
     void bindSelectionModel(QItemSelectionModel* selection);
 
+    // What a column shows of an object, in the display or edit role; nil for other roles.
+    static QVariant columnValue(const QVariant& object, const Column& column, int role);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -17,6 +17,7 @@ void TreeController::setContent(const QVariantList& content)
 {
     m_content = content;
     rearrangeObjects();
+    emit keyChanged(QStringLiteral("content"));
 }
 
 void TreeController::setChildrenKeyPath(const QString& keyPath)
@@ -39,6 +40,7 @@ void TreeController::build(TreeNode* node, const QVariant& object, int depth)
 
 void TreeController::rearrangeObjects()
 {
+    emit arrangedObjectsAboutToChange();
     auto root = std::make_unique<TreeNode>();
     for (const QVariant& o : m_content)
         build(root.get(), o, 0);
@@ -55,6 +57,8 @@ void TreeController::setSelectionIndexPaths(const QList<QList<int>>& paths)
             kept.append(p);
     m_selection = kept;
     emit selectionChanged();
+    emit keyChanged(QStringLiteral("selectionIndexPaths"));
+    emit keyChanged(QStringLiteral("selectedObjects"));
 }
 
 QList<TreeNode*> TreeController::selectedNodes() const

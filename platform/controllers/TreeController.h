@@ -2,7 +2,8 @@
 // A tree controller: the content is a list of top objects; each object's children are the list its
 // children key path answers (none without a key path). The arranged root is an invisible node above
 // the top objects. The tree is built again whenever the content or the key path is set, or on
-// rearrangeObjects. Selection is kept as index paths.
+// rearrangeObjects. Selection is kept as index paths. For bindings it answers "content",
+// "selectedObjects" and "selectionIndexPaths", and signals keyChanged for them.
 
 #include "platform/controllers/TreeNode.h"
 
@@ -18,6 +19,8 @@ namespace platform {
 class TreeController : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QVariantList content READ content WRITE setContent)
+    Q_PROPERTY(QVariantList selectedObjects READ selectedObjects)
 public:
     explicit TreeController(QObject* parent = nullptr);
     ~TreeController() override;
@@ -37,8 +40,11 @@ public:
     QVariantList selectedObjects() const;
 
 signals:
+    // Before the nodes are made again: the old ones are still alive.
+    void arrangedObjectsAboutToChange();
     void arrangedObjectsChanged();
     void selectionChanged();
+    void keyChanged(const QString& key);
 
 private:
     void build(TreeNode* node, const QVariant& object, int depth);
