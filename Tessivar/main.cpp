@@ -3,6 +3,7 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalRecorderHost.h"
 #include "Tessivar/journal/JournalRecovery.h"
+#include "Tessivar/window/InspectorController.h"
 #include "Tessivar/journal/RecordController.h"
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/mymacros_cocoa.h"
@@ -197,6 +198,16 @@ int main(int argc, char** argv)
             journal->addStringToIndexWithURL(text, url);
     };
     recorderHost.hooks.updateStatus = [&delegate] { delegate.updateStatus(); };
+    // The current journal's settings are read through its window's settings selection.
+    recorderHost.hooks.journalWindowLoaded = [&documents] {
+        tessivar::JournalDocumentStore* journal = documents.currentJournal();
+        return journal && journal->config() != nullptr;
+    };
+    recorderHost.hooks.journalWindowId = [&documents]() -> quint32 {
+        tessivar::JournalDocumentStore* journal = documents.currentJournal();
+        QWidget* window = journal ? journal->parentWindow() : nullptr;
+        return window && window->isVisible() ? quint32(window->winId()) : 0;
+    };
     stroven::MYPluginController plugins;
     tessivar::RecordController recorder(&recorderHost);
     recorder.setPluginController(&plugins);
@@ -225,6 +236,8 @@ int main(int argc, char** argv)
                 stroven::MYDisplayError(QStringLiteral("The journal could not be opened."), error);
         });
     delegate.indexDocument = &masterIndex;
+    tessivar::InspectorController inspector;
+    delegate.inspectorController = &inspector;
     const std::unique_ptr<QMenu> statusMenu = makeStatusMenu(delegate);
     delegate.setStatusBarMenu(statusMenu.get());
     // With a status item the program lives on without windows; without one, closing the last quits.

@@ -2,6 +2,7 @@
 #include "Tessivar/journal/StatusImages.h"
 
 #include "Stroven/services/MYPluginInstaller.h"
+#include "Tessivar/window/JournalDocument.h"
 
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/MYGlobalContext.h"
@@ -320,6 +321,9 @@ bool AppDelegate::applicationOpenFile(const QString& path)
             pluginInstaller->installPluginFile(path);
         return true;
     }
+    // A saved view: its journal, and a window for the view.
+    if (QFileInfo(path).suffix().compare(QLatin1String("tessiview"), Qt::CaseInsensitive) == 0)
+        return openViewFile(path);
     if (QFileInfo(path).suffix().compare(QLatin1String("tessivar"), Qt::CaseInsensitive) != 0)
         return false;
     QString error;

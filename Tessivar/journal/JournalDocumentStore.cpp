@@ -1,4 +1,5 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/window/JournalDocument.h"
 
 #include "Stroven/SearchEngine/MYSearchEngine.h"
 #include "Stroven/foundation/GlobalEnv.h"
@@ -224,7 +225,7 @@ void JournalDocumentStore::makeWindowControllers()
 {
     // Before the window is built, so that its per-document autosave names use this journal's id.
     stroven::GlobalEnv::setValue(kCurrentDocumentID, journalID());
-    auto* controller = new platform::WindowController(QStringLiteral("JournalDocument"));
+    auto* controller = new JournalDocument;
     controller->setShouldCascadeWindows(fileURL().isEmpty());
     windowControllerDidLoadNib(controller);
     controller->setShouldCloseDocument(false);
@@ -235,11 +236,11 @@ platform::WindowController* JournalDocumentStore::addNewWindowWithViewID(const Q
                                                                          const QString& viewID)
 {
     stroven::GlobalEnv::setValue(kCurrentDocumentID, viewID.isEmpty() ? QVariant() : QVariant(viewID));
-    auto* controller = new platform::WindowController(QStringLiteral("JournalDocument"));
+    auto* controller = new JournalDocument;
     if (viewConfigURL.isValid())
-        controller->setProperty("viewConfigURL", viewConfigURL);
+        controller->setViewConfigURL(viewConfigURL);
     if (!viewID.isEmpty())
-        controller->setProperty("viewID", viewID);
+        controller->setViewID(viewID);
     controller->setShouldCascadeWindows(viewID.isEmpty());
     controller->setShouldCloseDocument(false);
     addWindowController(controller);

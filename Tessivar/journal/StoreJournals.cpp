@@ -22,8 +22,12 @@ public:
     QUrl fileURL() const override { return store->fileURL(); }
     platform::ObjectContext* managedObjectContext() const override { return store->managedObjectContext(); }
     void setAutoRecording(bool on) override { store->setAutoRecording(on); }
-    // The journal window's settings are not there yet: the setting counts as off.
-    bool thisSpaceOnly() const override { return false; }
+    // What the journal window's settings selection says.
+    bool thisSpaceOnly() const override
+    {
+        platform::ObjectController* config = store->config();
+        return config && platform::boolValue(config->valueForKey(QStringLiteral("this_space_only")));
+    }
     bool isWindowOnActiveDesktop() const override { return true; }
     QString notesFolder() const override { return store->JOURNAL_SUPPORT_PATH_NOTES(); }
     bool save(QString* error) override
@@ -79,11 +83,6 @@ JournalHandle* StoreJournals::handleFor(platform::Document* document)
         connect(store, &QObject::destroyed, this, [this, document] { forget(document); });
         found = m_handles.emplace(document, std::make_unique<Handle>(store)).first;
     }
-    // Windows are made after the journal is added; filtering a window twice is harmless.
-    const QList<platform::WindowController*> controllers = found->second->store->windowControllers();
-    for (platform::WindowController* controller : controllers)
-        if (QWidget* window = controller->window())
-            window->installEventFilter(this);
     return found->second.get();
 }
 
@@ -98,25 +97,6 @@ JournalDocumentStore* StoreJournals::storeOf(JournalHandle* handle) const
         if (candidate.get() == handle)
             return candidate->store;
     return nullptr;
-}
-
-bool StoreJournals::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate && m_delegate) {
-        for (const auto& [document, handle] : m_handles) {
-            const QList<platform::WindowController*> controllers = handle->store->windowControllers();
-            for (platform::WindowController* controller : controllers) {
-                if (controller->window() != watched)
-                    continue;
-                if (m_delegate->activeJournal() != handle.get())
-                    m_delegate->setActiveJournal(handle.get());
-                if (!m_delegate->currentJournal())
-                    m_delegate->setCurrentJournal(handle.get());
-                return false;
-            }
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 QList<JournalHandle*> StoreJournals::openJournals() const

@@ -1,8 +1,6 @@
 #pragma once
 // The journals of the document controller as the application delegate sees them, and the host the
-// journal store asks for the current and active journal: both answered by the delegate. Until the
-// journal window exists, a journal's window makes its journal active when it becomes the active
-// window, and current when no journal is.
+// journal store asks for the current and active journal: both answered by the delegate.
 
 #include "Tessivar/journal/JournalDocumentHost.h"
 #include "Tessivar/journal/JournalDocuments.h"
@@ -46,9 +44,6 @@ public:
     void setActiveJournal(JournalDocumentStore* journal) override;
 
     JournalHandle* handleFor(platform::Document* document);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Handle;

@@ -1,0 +1,387 @@
+#include "Tessivar/window/JournalDocument.h"
+
+#include "Stroven/foundation/MYGlobalContext.h"
+#include "Stroven/interface/MYSplitView.h"
+#include "Stroven/interface/MYTabView.h"
+#include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/JournalFolder.h"
+#include "Tessivar/journal/StoreJournals.h"
+#include "Tessivar/window/InspectorController.h"
+#include "Tessivar/window/JournalLists.h"
+#include "Tessivar/window/WindowFilter.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/documents/DocumentController.h"
+#include "platform/ipc/ApplicationService.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/store/ManagedObject.h"
+
+#include "platform/ipc/IpcTestSupport.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tessivar;
+
+namespace {
+
+// A journal on disk with a few entries of known ages, opened in its window under the real document
+// controller, store and delegate.
+struct WindowFixture : ::testing::Test
+{
+    QTemporaryDir folder;
+    QString path;
+    platform::DocumentController controller;
+    std::unique_ptr<StoreJournals> documents;
+    platform::ipc::ApplicationService service{tessivar::test::uniqueServiceName()};
+    std::unique_ptr<AppDelegate> delegate;
+    InspectorController inspector;
+    stroven::MYGlobalContext globalContext;
+    JournalDocumentStore* store = nullptr;
+
+    void SetUp() override
+    {
+        globalContext.awakeFromNib();
+        QString why;
+        path = createJournalAt(folder.filePath(QStringLiteral("Work")), &why);
+        ASSERT_FALSE(path.isEmpty()) << why.toStdString();
+        documents = std::make_unique<StoreJournals>(controller);
+        delegate = std::make_unique<AppDelegate>(service, documents.get());
+        documents->setDelegate(delegate.get());
+        JournalDocument::setInspector(&inspector);
+        JournalHandle* handle = documents->openDocument(QUrl::fromLocalFile(path), true, &why);
+        ASSERT_NE(handle, nullptr) << why.toStdString();
+        store = qobject_cast<JournalDocumentStore*>(handle->journalObject());
+        const QDateTime now = QDateTime::currentDateTime();
+        entry(QStringLiteral("T1"), QStringLiteral("Editor"), QStringLiteral("report draft"), now.addSecs(-60), 3);
+        entry(QStringLiteral("T2"), QStringLiteral("Browser"), QStringLiteral("news page"), now.addSecs(-120), 12);
+        entry(QStringLiteral("Y1"), QStringLiteral("Editor"), QStringLiteral("report final"),
+              QDateTime(now.date().addDays(-1), QTime(12, 0)), 5);
+        entry(QStringLiteral("W1"), QStringLiteral("Mail"), QStringLiteral("letter"),
+              QDateTime(now.date().addDays(-4), QTime(9, 0)), 1);
+        entry(QStringLiteral("Z0"), QStringLiteral("Mail"), QStringLiteral("idle"), now.addSecs(-30), 0);
+        // Saved, so closing the last window asks nothing.
+        ASSERT_TRUE(handle->save(&why)) << why.toStdString();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        JournalDocument::setInspector(nullptr);
+        for (const QString& key : platform::UserDefaults::standard().dictionaryRepresentation().keys())
+            if (key.startsWith(QStringLiteral("NSSplitView")) || key.endsWith(QStringLiteral("_file")))
+                platform::UserDefaults::standard().removeObjectForKey(key);
+    }
+
+    platform::ManagedObject* entry(const QString& recid, const QString& app, const QString& title,
+                                   const QDateTime& end, qint64 busy)
+    {
+        platform::ManagedObject* e = store->managedObjectContext()->insertNewObject(QStringLiteral("JournalEntry"));
+        e->setValueForKey(QStringLiteral("recid"), recid);
+        e->setValueForKey(QStringLiteral("app_name"), app);
+        e->setValueForKey(QStringLiteral("app_id"), app);
+        e->setValueForKey(QStringLiteral("win_name"), title);
+        e->setValueForKey(QStringLiteral("url_path"), QString(QStringLiteral("file://localhost/tmp/") + recid));
+        e->setValueForKey(QStringLiteral("start_date"), end.addSecs(-30));
+        e->setValueForKey(QStringLiteral("end_date"), end);
+        e->setValueForKey(QStringLiteral("stare_count"), busy);
+        return e;
+    }
+
+    JournalDocument* mainWindow() const { return qobject_cast<JournalDocument*>(store->parentWindowController()); }
+
+    static QStringList listed(JournalDocument* doc)
+    {
+        QStringList ids;
+        for (const QVariant& v : doc->allJournalEntries()->arrangedObjects())
+            ids << v.value<QObject*>()->property("recid").toString();
+        if (ids.join(QString()).isEmpty()) {
+            ids.clear();
+            for (const QVariant& v : doc->allJournalEntries()->arrangedObjects())
+                ids << platform::valueForKey(v, QStringLiteral("recid")).toString();
+        }
+        ids.sort();
+        return ids;
+    }
+};
+
+TEST_F(WindowFixture, FilterBarShowsExactlyTheExpectedRows)
+{
+    JournalDocument* doc = mainWindow();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(store->allJournalEntries(), doc->allJournalEntries());
+    EXPECT_EQ(doc->maxStareCount(), 100);
+    EXPECT_TRUE(doc->mainSplitView()->isSubviewCollapsed(doc->tagList())) << "the tag pane starts collapsed";
+    EXPECT_EQ(listed(doc).size(), 5);
+
+    auto click = [](QButtonGroup* group, int id) { QTest::mouseClick(group->button(id), Qt::LeftButton); };
+    click(doc->scopeButtons(), 0);
+    EXPECT_EQ(listed(doc), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")})) << "today, busy above 0";
+    click(doc->scopeButtons(), 1);
+    EXPECT_EQ(listed(doc), QStringList{QStringLiteral("Y1")});
+    EXPECT_FALSE(doc->scopeButtons()->button(0)->isChecked());
+    click(doc->scopeButtons(), 1);
+    EXPECT_EQ(listed(doc).size(), 5) << "the checked button unchecks: none";
+    click(doc->scopeButtons(), 2);
+    EXPECT_EQ(listed(doc), (QStringList{QStringLiteral("W1"), QStringLiteral("Y1")}));
+    click(doc->scopeButtons(), 2);
+
+    doc->busynessSlider()->setValue(4);
+    EXPECT_EQ(listed(doc), (QStringList{QStringLiteral("T2"), QStringLiteral("Y1")}));
+    doc->busynessSlider()->setValue(0);
+
+    doc->allJournalEntries()->setSelectedObjects({doc->allJournalEntries()->arrangedObjects().constFirst()});
+    const QString app = platform::valueForKey(doc->allJournalEntries()->selection(), QStringLiteral("app_id")).toString();
+    click(doc->focusButtons(), 0);
+    for (const QVariant& v : doc->allJournalEntries()->arrangedObjects())
+        EXPECT_EQ(platform::valueForKey(v, QStringLiteral("app_id")).toString(), app);
+    click(doc->focusButtons(), 0);
+
+    QTest::keyClicks(doc->searchField(), QStringLiteral("REPORT"));
+    EXPECT_EQ(listed(doc), (QStringList{QStringLiteral("T1"), QStringLiteral("Y1")}));
+    QTest::keyClicks(doc->searchField(), QStringLiteral(" final"));
+    EXPECT_EQ(listed(doc), QStringList{QStringLiteral("Y1")});
+
+    // Selecting a row fills the inspector.
+    doc->allJournalEntries()->setSelectionIndex(0);
+    ASSERT_EQ(inspector.selectedRecords().size(), 1);
+    EXPECT_EQ(platform::valueForKey(inspector.selectedRecords().constFirst(), QStringLiteral("recid")).toString(),
+              QStringLiteral("Y1"));
+}
+
+TEST_F(WindowFixture, ClosingWritesSettingsAndReopeningRestoresTabAndFilter)
+{
+    JournalDocument* doc = mainWindow();
+    QTest::mouseClick(doc->scopeButtons()->button(1), Qt::LeftButton);
+    doc->tabView()->setCurrentIndex(2);
+    EXPECT_EQ(doc->viewMode(), 2);
+    doc->window()->close();
+    QCoreApplication::processEvents();
+    const QString settingsPath = QFileInfo(path).absolutePath() + QStringLiteral("/Settings.plist");
+    const QVariantMap written = platform::plist::read(settingsPath).toMap();
+    EXPECT_EQ(written.value(QStringLiteral("view_mode")).toLongLong(), 2);
+    EXPECT_EQ(written.value(QStringLiteral("range")).toLongLong(), 2);
+    EXPECT_EQ(written.value(QStringLiteral("is_minimized")).toBool(), false);
+    EXPECT_FALSE(written.contains(QStringLiteral("DOCUMENT_URL")));
+
+    QString why;
+    JournalHandle* handle = documents->openDocument(QUrl::fromLocalFile(path), true, &why);
+    ASSERT_NE(handle, nullptr) << why.toStdString();
+    store = qobject_cast<JournalDocumentStore*>(handle->journalObject());
+    QCoreApplication::processEvents();
+    JournalDocument* again = mainWindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->viewMode(), 2);
+    EXPECT_EQ(again->tabView()->currentIndex(), 2);
+    EXPECT_EQ(again->journalFilter()->range(), 2);
+    EXPECT_TRUE(again->scopeButtons()->button(1)->isChecked());
+}
+
+TEST_F(WindowFixture, SettingsFromElsewhereOnlyCountAsADictionaryWithTypedKeys)
+{
+    const QString settingsPath = QFileInfo(path).absolutePath() + QStringLiteral("/Settings.plist");
+    mainWindow()->window()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(platform::plist::write(QVariantMap{{QStringLiteral("view_mode"), QStringLiteral("three")},
+                                                   {QStringLiteral("range"), 1}},
+                                       settingsPath));
+    QString why;
+    store = qobject_cast<JournalDocumentStore*>(
+        documents->openDocument(QUrl::fromLocalFile(path), true, &why)->journalObject());
+    EXPECT_EQ(mainWindow()->viewMode(), 0);
+    EXPECT_EQ(mainWindow()->journalFilter()->range(), 1);
+    mainWindow()->window()->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(platform::plist::write(QVariantList{1, 2}, settingsPath));
+    store = qobject_cast<JournalDocumentStore*>(
+        documents->openDocument(QUrl::fromLocalFile(path), true, &why)->journalObject());
+    EXPECT_EQ(mainWindow()->journalFilter()->range(), 0);
+}
+
+TEST_F(WindowFixture, SaveAsViewOpensItsWindowOnceAndViewWindowsKeepToTheirFile)
+{
+    JournalDocument* doc = mainWindow();
+    const QString viewPath = folder.filePath(QStringLiteral("Mine.tessiview"));
+    doc->setSavePanel([&](QWidget*) { return folder.filePath(QStringLiteral("Mine")); });
+    doc->saveAsView();
+    const QVariantMap view = platform::plist::read(viewPath).toMap();
+    EXPECT_EQ(view.value(QStringLiteral("DOCUMENT_URL")).toString(), QUrl::fromLocalFile(path).toString());
+    EXPECT_EQ(view.value(QStringLiteral("VIEW_ID")).toString().size(), 36);
+    EXPECT_TRUE(view.contains(QStringLiteral("view_mode")));
+    EXPECT_TRUE(view.contains(QStringLiteral("is_minimized")));
+    ASSERT_EQ(store->windowControllers().size(), 2);
+    auto* viewWindow = qobject_cast<JournalDocument*>(store->windowControllers().at(1));
+    EXPECT_EQ(viewWindow->viewConfigURL(), QUrl::fromLocalFile(viewPath));
+    EXPECT_EQ(viewWindow->viewID(), view.value(QStringLiteral("VIEW_ID")).toString());
+    EXPECT_TRUE(openViewFile(viewPath));
+    EXPECT_EQ(store->windowControllers().size(), 2) << "the same view comes forward";
+
+    // The view window writes its view file only.
+    const QString settingsPath = QFileInfo(path).absolutePath() + QStringLiteral("/Settings.plist");
+    QFile::remove(settingsPath);
+    viewWindow->tabView()->setCurrentIndex(1);
+    viewWindow->window()->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(settingsPath));
+    EXPECT_EQ(platform::plist::read(viewPath).toMap().value(QStringLiteral("view_mode")).toLongLong(), 1);
+
+    // A view naming no journal file opens nothing.
+    const QString foreign = folder.filePath(QStringLiteral("Foreign.tessiview"));
+    ASSERT_TRUE(platform::plist::write(QVariantMap{{QStringLiteral("DOCUMENT_URL"), QStringLiteral("file:///etc/passwd")}}, foreign));
+    EXPECT_FALSE(openViewFile(foreign));
+}
+
+TEST_F(WindowFixture, TwoPlainWindowsShareSettingsAndTheLastClosedDecides)
+{
+    JournalDocument* first = mainWindow();
+    first->addNewWindow();
+    ASSERT_EQ(store->windowControllers().size(), 2);
+    auto* second = qobject_cast<JournalDocument*>(store->windowControllers().at(1));
+    first->tabView()->setCurrentIndex(1);
+    second->tabView()->setCurrentIndex(3);
+    const QString settingsPath = QFileInfo(path).absolutePath() + QStringLiteral("/Settings.plist");
+    second->window()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->allJournalEntries(), first->allJournalEntries()) << "the journal keeps a living window's controllers";
+    first->window()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform::plist::read(settingsPath).toMap().value(QStringLiteral("view_mode")).toLongLong(), 1);
+}
+
+TEST_F(WindowFixture, ClosingAnotherWindowOfTheRecordingJournalKeepsRecording)
+{
+    JournalDocument* first = mainWindow();
+    first->makeDefaultJournal();
+    ASSERT_EQ(JournalDocumentHost::instance().currentJournal(), store);
+    first->addNewWindow();
+    store->windowControllers().at(1)->window()->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(JournalDocumentHost::instance().currentJournal(), store);
+    EXPECT_EQ(delegate->currentJournal()->journalObject(), store);
+}
+
+TEST_F(WindowFixture, RecordLookUps)
+{
+    JournalDocument* doc = mainWindow();
+    EXPECT_TRUE(doc->containsRecordID(QStringLiteral("Y1")));
+    EXPECT_FALSE(doc->containsRecordID(QStringLiteral("nope")));
+    EXPECT_FALSE(doc->revealRecordID(QStringLiteral("nope")));
+    EXPECT_FALSE(doc->revealRecordID(QStringLiteral("Y1' || recid != '")));
+    EXPECT_FALSE(doc->inspectRecordID(QStringLiteral("nope")));
+
+    // An entry the filter hides: the filter goes, the entry is listed and selected.
+    QTest::mouseClick(doc->scopeButtons()->button(0), Qt::LeftButton);
+    ASSERT_EQ(listed(doc).size(), 2);
+    EXPECT_TRUE(doc->revealRecordID(QStringLiteral("W1")));
+    EXPECT_EQ(listed(doc).size(), 5);
+    EXPECT_FALSE(doc->scopeButtons()->button(0)->isChecked());
+    EXPECT_EQ(platform::valueForKey(doc->allJournalEntries()->selection(), QStringLiteral("recid")).toString(),
+              QStringLiteral("W1"));
+
+    inspector.setSelectedRecords(QVariant());
+    EXPECT_TRUE(doc->inspectRecordID(QStringLiteral("T2")));
+    ASSERT_EQ(inspector.selectedRecords().size(), 1);
+    EXPECT_EQ(platform::valueForKey(inspector.selectedRecords().constFirst(), QStringLiteral("recid")).toString(),
+              QStringLiteral("T2"));
+}
+
+TEST_F(WindowFixture, StatisticsAndBecomingMain)
+{
+    JournalDocument* doc = mainWindow();
+    doc->refreshStats();
+    EXPECT_EQ(doc->maxStareCount(), store->maxStareCount() == 0 ? 100 : store->maxStareCount() + 2);
+    store->refreshStats();
+    doc->refreshStats();
+    EXPECT_EQ(doc->maxStareCount(), 14) << "the busiest entry has 12";
+    EXPECT_EQ(doc->busynessSlider()->maximum(), 14);
+
+    delegate->setCurrentJournal(nullptr);
+    globalContext.setTo(QStringLiteral("search_string"), QStringLiteral("word kind:pdf"));
+    doc->windowDidBecomeMain();
+    EXPECT_EQ(doc->searchField()->text(), QStringLiteral("word "));
+    EXPECT_TRUE(globalContext.get(QStringLiteral("search_string")).isNull());
+    EXPECT_EQ(JournalDocumentHost::instance().currentJournal(), store) << "no journal recorded: this one does";
+
+    globalContext.setTo(QStringLiteral("search_recid"), QStringLiteral("W1"));
+    doc->windowDidBecomeMain();
+    EXPECT_TRUE(globalContext.get(QStringLiteral("search_recid")).isNull());
+    QTest::qWait(250);
+    EXPECT_EQ(platform::valueForKey(doc->allJournalEntries()->selection(), QStringLiteral("recid")).toString(),
+              QStringLiteral("W1"));
+
+    doc->windowDidResignMain();
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey(store->journalID() + QStringLiteral("_file")), path);
+
+    doc->performFindPanelAction();
+    doc->toggleViewMode([] { static QObject sender; sender.setProperty("tag", 4); return &sender; }());
+    EXPECT_EQ(doc->tabView()->currentIndex(), 4);
+}
+
+TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)
+{
+    JournalDocument* doc = mainWindow();
+    doc->window()->resize(900, 600);
+    QCoreApplication::processEvents();
+    doc->toggleTagsView();
+    EXPECT_FALSE(doc->mainSplitView()->isSubviewCollapsed(doc->tagList()));
+    doc->mainSplitView()->setPositionOfDividerAtIndex(180, 0);
+    QCoreApplication::processEvents();
+    doc->toggleTagsView();
+    EXPECT_TRUE(doc->mainSplitView()->isSubviewCollapsed(doc->tagList()));
+    doc->toggleTagsView();
+    EXPECT_NEAR(doc->tagList()->width(), 180, 8);
+
+    doc->window()->grab().save(QDir::temp().filePath(QStringLiteral("journal-window.png")));
+    doc->window()->close();
+    QCoreApplication::processEvents();
+
+    QString why;
+    store = qobject_cast<JournalDocumentStore*>(
+        documents->openDocument(QUrl::fromLocalFile(path), true, &why)->journalObject());
+    QCoreApplication::processEvents();
+    JournalDocument* next = mainWindow();
+    EXPECT_FALSE(next->mainSplitView()->isSubviewCollapsed(next->tagList())) << "the user has arranged the panes";
+    EXPECT_NEAR(next->tagList()->width(), 180, 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST(JournalDocumentWindow, FadeWithoutACompositorHidesAndComesBack)
+{
+    JournalDocumentWindow window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_FALSE(JournalDocumentWindow::compositorRunning()) << "the test display has no compositor";
+    window.doMinimize();
+    EXPECT_EQ(window.isminimized(), 1);
+    EXPECT_FALSE(window.isVisible()) << "a visible window that ignores clicks is worse";
+    window.doMinimize();
+    EXPECT_EQ(window.isminimized(), 1);
+    window.doUnMinimize();
+    EXPECT_EQ(window.isminimized(), 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
+}
+
+TEST(JournalDocumentWindow, HidesOnDeactivationByTheSetting)
+{
+    for (bool on : {true, false}) {
+        platform::UserDefaults::standard().setBoolForKey(on, QStringLiteral("hide_on_deactivate"));
+        JournalDocumentWindow window;
+        EXPECT_EQ(window.hidesOnDeactivate(), on);
+        platform::UserDefaults::standard().setBoolForKey(!on, QStringLiteral("hide_on_deactivate"));
+        window.reconfig();
+        EXPECT_EQ(window.hidesOnDeactivate(), !on);
+    }
+    platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("hide_on_deactivate"));
+}
+
+} // namespace
