@@ -243,7 +243,8 @@ TEST_F(CommandsFixture, DeleteAsksOnlyAboutJournalFilesAndNotes)
     const QString sibling = documentsFolder + QStringLiteral("/ab.txt");
     const QString outsideNote = folder.filePath(QStringLiteral("elsewhere/idea.tessinoted"));
     const QString outside = folder.filePath(QStringLiteral("x"));
-    for (const QString& f : {kept, gone, sibling, outside})
+    const QString scrap = store->JOURNAL_SUPPORT_PATH_SCRAPS() + QStringLiteral("/clip.rtf");
+    for (const QString& f : {kept, gone, sibling, outside, scrap})
         ASSERT_TRUE(writeFile(f, "data"));
     ASSERT_TRUE(QDir().mkpath(outsideNote));
     ASSERT_TRUE(writeFile(outsideNote + QStringLiteral("/note.rtf"), "note"));
@@ -253,14 +254,16 @@ TEST_F(CommandsFixture, DeleteAsksOnlyAboutJournalFilesAndNotes)
     auto* drop = fileEntry(QStringLiteral("DROP"), gone);
     auto* note = fileEntry(QStringLiteral("NOTE"), outsideNote);
     auto* escape = entry(QStringLiteral("ESC"), fileURLTextForPath(support() + QStringLiteral("/../x")));
-    select({web, keep, drop, note, escape});
+    auto* clip = fileEntry(QStringLiteral("SCRAP"), scrap);
+    select({web, keep, drop, note, escape, clip});
     dialogs->answerWithButton(QStringLiteral("Remove From Set Only"));
     dialogs->answerWithButton(QStringLiteral("Delete File"));
     dialogs->answerWithButton(QStringLiteral("Delete File"));
+    dialogs->answerWithButton(QStringLiteral("Remove From Set Only"));
     doc()->deleteEntries();
 
     const QList<platform::dialogs::DialogRequest> asked = dialogs->requests();
-    ASSERT_EQ(asked.size(), 3);
+    ASSERT_EQ(asked.size(), 4);
     const platform::dialogs::DialogRequest& q = asked.first();
     EXPECT_EQ(q.title, QStringLiteral("You are about to delete externally linked file"));
     EXPECT_EQ(q.informativeText, QStringLiteral("Are you sure you want to delete it from the file system?\n") + kept);
@@ -275,6 +278,7 @@ TEST_F(CommandsFixture, DeleteAsksOnlyAboutJournalFilesAndNotes)
     EXPECT_TRUE(QFile::exists(sibling)) << "the name is never a pattern";
     EXPECT_FALSE(QFileInfo::exists(outsideNote));
     EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(scrap)) << "the user's answer holds for the journal's scraps too";
     EXPECT_TRUE(trashed().contains(QStringLiteral("a*.txt")));
     EXPECT_TRUE(trashed().contains(QStringLiteral("idea.tessinoted")));
     EXPECT_FALSE(trashed().contains(QStringLiteral("kept.txt")));
