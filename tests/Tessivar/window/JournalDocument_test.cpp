@@ -9,6 +9,7 @@
 #include "Tessivar/journal/StoreJournals.h"
 #include "Tessivar/window/InspectorController.h"
 #include "Tessivar/window/JournalLists.h"
+#include "Tessivar/window/TagWidgets.h"
 #include "Tessivar/window/WindowFilter.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/documents/DocumentController.h"
@@ -336,7 +337,17 @@ TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)
     doc->toggleTagsView();
     EXPECT_NEAR(doc->tagList()->width(), 180, 8);
 
+    for (const auto& [name, group] : {std::pair{QStringLiteral("Projects"), true}, std::pair{QStringLiteral("work"), false}}) {
+        platform::ManagedObject* tag = store->managedObjectContext()->insertNewObject(QStringLiteral("TagItem"));
+        tag->setValueForKey(QStringLiteral("tag_name"), name);
+        tag->setValueForKey(QStringLiteral("is_group"), group);
+    }
+    store->managedObjectContext()->processPendingChanges();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->allTagItems()->arrangedCount(), 2);
     doc->window()->grab().save(QDir::temp().filePath(QStringLiteral("journal-window.png")));
+    QString saved;
+    ASSERT_TRUE(documents->handleFor(store)->save(&saved)) << saved.toStdString();
     doc->window()->close();
     QCoreApplication::processEvents();
 
