@@ -472,7 +472,7 @@ void JournalEntry::prepareForDeletion()
     // Scraps belong to the journal; notes and the user's own files are left alone. The test is made
     // on the resolved path, so "Scraps/../x" and links out of the folder are not scraps.
     const QString resolved = resolvedURL();
-    if (isFileURL(resolved)) {
+    if (!m_keepsFile && isFileURL(resolved)) {
         const QString path = pathForFileURLText(resolved);
         if (isInsideSupportSubfolder(path, QStringLiteral("Scraps")))
             (void)platform::XdgTrash::trashItem(QFileInfo(path).canonicalFilePath());

@@ -72,6 +72,8 @@ public:
     // Copies the entry's scrap or note and its image into another journal folder and points url_path
     // at the copy (only when the copy was made). Nothing is removed at the old place.
     void migrateSupportFilesTo(const QString& folder);
+    // Set when the user chose to keep the entry's file: deleting the entry then leaves its scrap.
+    void setKeepsFileOnDeletion(bool keep) { m_keepsFile = keep; }
 
 protected:
     // Sends a scrap of the journal to the trash and deletes the entry's image.
@@ -82,6 +84,8 @@ private:
     QStringList imageCandidates() const;
     // Inside <support>/<name>/, "..", links and all resolved.
     bool isInsideSupportSubfolder(const QString& path, const QString& name) const;
+
+    bool m_keepsFile = false;
 };
 
 } // namespace tessivar

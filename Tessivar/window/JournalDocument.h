@@ -118,6 +118,26 @@ public:
     Q_INVOKABLE void syncIndex(QObject* sender = nullptr);
     Q_INVOKABLE void performFindPanelAction(QObject* sender = nullptr);
 
+    // Commands on this window's journal and its selected entries.
+    Q_INVOKABLE void createEntry(QObject* sender = nullptr);
+    Q_INVOKABLE void createNote(QObject* sender = nullptr);
+    Q_INVOKABLE void createScreenshot(QObject* sender = nullptr);
+    Q_INVOKABLE void recordPasteboard(QObject* sender = nullptr);
+    Q_INVOKABLE void makeRelated(QObject* sender = nullptr);
+    // entries: a list of entries; their linked files are copied into the journal's Documents folder.
+    Q_INVOKABLE void takeItemHome(const QVariant& entries);
+    Q_INVOKABLE void toggleAutoRecording(QObject* sender = nullptr);
+    Q_INVOKABLE void copy(QObject* sender = nullptr);
+    Q_INVOKABLE void exportJournal(QObject* sender = nullptr);
+    Q_INVOKABLE void importJournal(QObject* sender = nullptr);
+    // Every question is asked first; "Cancel" to any of them leaves everything as it was.
+    Q_INVOKABLE void deleteEntries(QObject* sender = nullptr);
+    Q_INVOKABLE void removeRecordID(const QString& recid);
+    Q_INVOKABLE void runPageLayout(QObject* sender = nullptr);
+    Q_INVOKABLE void printDocument(QObject* sender = nullptr);
+    // YES only when the user answers "Delete File".
+    Q_INVOKABLE bool canDeletePath(const QUrl& url);
+
     // Where saveAsView: asks for its file; a window-modal save panel unless set (tests).
     void setSavePanel(std::function<QString(QWidget*)> panel) { m_savePanel = std::move(panel); }
     // The inspector selections go to; the application delegate's outlet unless set.
@@ -148,6 +168,9 @@ private:
     Q_INVOKABLE void updateIndex();
     void selectionChanged();
     void setMaxStareCount(qint64 count);
+    enum class DeleteAnswer { Keep, Delete, Cancel };
+    DeleteAnswer askDeletePath(const QUrl& url);
+    void forwardToReportPrinter(const char* action);
     QList<JournalDocument*> siblings() const;
 
     QPointer<JournalDocumentWindow> m_window;
