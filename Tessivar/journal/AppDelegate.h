@@ -128,8 +128,6 @@ public:
     QPointer<QObject> eventSearchController;
     // Installs ".tessiplugin" archives into ${APP_SUPPORT_PLUGINS}; made with the delegate.
     QPointer<stroven::MYPluginInstaller> pluginInstaller;
-    // Opens recorded items: its openURLWithAppID(url_path, app_id) is called for opened link files.
-    QPointer<QObject> appExecutor;
 
 signals:
     void currentJournalChanged();

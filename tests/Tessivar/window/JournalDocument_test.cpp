@@ -10,7 +10,7 @@
 #include "Tessivar/window/InspectorController.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/window/TagWidgets.h"
-#include "Tessivar/window/WindowFilter.h"
+#include "Tessivar/journal/JournalFilter.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/ipc/ApplicationService.h"
