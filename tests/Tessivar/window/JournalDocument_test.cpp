@@ -16,6 +16,7 @@
 #include "Tessivar/windows/VisualizationViews.h"
 #include "Tessivar/journal/JournalFilter.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/dialogs/FakeDialogEngine.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/ipc/ApplicationService.h"
 #include "platform/plist/PropertyList.h"
@@ -391,6 +392,21 @@ TEST_F(WindowFixture, PicturesShowTheWindowsEntriesAndTheirSelectionDrivesTheFil
                                           Q_ARG(QObject*, grid)));
     QTest::mouseClick(doc->focusButtons()->button(0), Qt::LeftButton);
     EXPECT_EQ(listed(doc), (QStringList{QStringLiteral("W1"), QStringLiteral("Z0")}));
+
+    // The window's print commands reach the report's printer, as sheets on the journal window.
+    auto fake = std::make_unique<platform::dialogs::FakeDialogEngine>();
+    platform::dialogs::FakeDialogEngine* dialogs = fake.get();
+    platform::dialogs::DialogEngine::setInstance(std::move(fake));
+    doc->printDocument(nullptr);
+    ASSERT_TRUE(dialogs->sheetIsUp());
+    EXPECT_EQ(dialogs->sheets().last().window, doc->parentWindow());
+    EXPECT_EQ(doc->tabView()->currentIndex(), JournalPictures::kReportTab);
+    dialogs->finishSheet(platform::dialogs::SheetResult::Cancelled);
+    EXPECT_EQ(doc->tabView()->currentIndex(), 0);
+    doc->runPageLayout(nullptr);
+    EXPECT_EQ(dialogs->sheets().last().kind, platform::dialogs::SheetKind::PageSetup);
+    dialogs->finishSheet(platform::dialogs::SheetResult::Cancelled);
+    platform::dialogs::DialogEngine::setInstance(nullptr);
 
     if (const QByteArray dir = qgetenv("TESSIVAR_GRAB_DIR"); !dir.isEmpty()) {
         doc->parentWindow()->resize(1000, 600);
