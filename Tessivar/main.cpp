@@ -12,7 +12,9 @@
 #include "Stroven/services/MYSystemEventsTracker.h"
 #include "Tessivar/journal/IndexDocument.h"
 #include "Tessivar/journal/JournalCreator.h"
+#include "Tessivar/journal/EntryScreenshots.h"
 #include "Tessivar/journal/JournalEntryCreator.h"
+#include "Tessivar/windows/VisualizationViews.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/MYApplication.h"
 #include "Tessivar/journal/OtherJournalProxy.h"
@@ -140,6 +142,7 @@ int main(int argc, char** argv)
     tessivar::MYApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessivar"));
     QApplication::setOrganizationDomain(QStringLiteral("pelvaro.com"));
+    tessivar::setViewThumbnailMakers({tessivar::smallThumbnail, tessivar::reportThumbnail, nullptr});
     if (newJournal) {
         QString why;
         const QString store = tessivar::createJournalAt(QString::fromLocal8Bit(newJournal), &why);
@@ -244,7 +247,6 @@ int main(int argc, char** argv)
             if (!journal || journal->journalID() != journalId)
                 continue;
             const QList<platform::WindowController*> controllers = journal->windowControllers();
-            // Until the journal window can reveal an entry, the call fails and logs why.
             if (!controllers.isEmpty())
                 (void)platform::invokeMethod(controllers.first(), "revealRecordID", {recid});
             return true;
@@ -264,8 +266,11 @@ int main(int argc, char** argv)
     tessivar::JournalEntryCreator entryCreator;
     delegate.entryCreator = &entryCreator;
     tessivar::JournalCreator journalCreator;
-    journalCreator.setMakeCurrent([&delegate, &documents](tessivar::JournalDocumentStore* journal) {
-        delegate.setCurrentJournal(documents.handleFor(journal));
+    // The new journal's main window makes it the default, as its menu command would.
+    journalCreator.setMakeCurrent([](tessivar::JournalDocumentStore* journal) {
+        const QList<platform::WindowController*> controllers = journal->windowControllers();
+        if (!controllers.isEmpty())
+            (void)platform::invokeMethod(controllers.first(), "makeDefaultJournal", {});
     });
     journalCreator.awakeFromNib();
     delegate.journalCreator = &journalCreator;

@@ -6,7 +6,7 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/window/JournalDocument.h"
-#include "Tessivar/window/WindowFilter.h"
+#include "Tessivar/journal/JournalFilter.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/store/ManagedObject.h"
 

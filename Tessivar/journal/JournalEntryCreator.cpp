@@ -1,4 +1,5 @@
 #include "Tessivar/journal/JournalEntryCreator.h"
+#include "Tessivar/window/TagWidgets.h"
 
 #include "Stroven/foundation/NSString_ext.h"
 #include "Stroven/foundation/myfileinfo.h"
@@ -166,7 +167,7 @@ void JournalEntryCreator::makeWindow()
     m_tabs->addTab(capture, QStringLiteral("Capture"));
 
     m_comments = new QLineEdit(m_window);
-    m_tags = new QLineEdit(m_window);
+    m_tags = new TokenField(m_window);
     m_from = new QDateTimeEdit(m_window);
     m_to = new QDateTimeEdit(m_window);
     for (QDateTimeEdit* edit : {m_from, m_to}) {
@@ -226,7 +227,7 @@ void JournalEntryCreator::clear()
     m_image->clear();
     const QString tags = activeTags(managedObjectContext());
     if (!tags.isEmpty())
-        m_tags->setText(tags);
+        m_tags->setTagsText(tags);
     m_filemdate = QDateTime();
     m_filecdate = QDateTime();
     m_flag->setChecked(false);
@@ -490,8 +491,8 @@ void JournalEntryCreator::updateItem(QObject* object, qint64 type)
         return;
     if (!m_comments->text().isEmpty())
         entry->setValueForKey(QStringLiteral("comments"), m_comments->text());
-    if (!m_tags->text().isEmpty())
-        entry->setValueForKey(QStringLiteral("tags"), m_tags->text());
+    if (!m_tags->tagsText().isEmpty())
+        entry->setValueForKey(QStringLiteral("tags"), m_tags->tagsText());
     entry->setValueForKey(QStringLiteral("start_date"), m_from->dateTime());
     entry->setValueForKey(QStringLiteral("end_date"), m_to->dateTime());
     entry->setValueForKey(QStringLiteral("stare_count"), m_stare->value());

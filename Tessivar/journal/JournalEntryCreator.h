@@ -29,6 +29,8 @@ class ScreenRecorder;
 
 namespace tessivar {
 
+class TokenField;
+
 class JournalEntryCreator : public QObject
 {
     Q_OBJECT
@@ -57,7 +59,7 @@ public:
     QLineEdit* recordPathTitle() const { return m_title; }
     QLineEdit* recordPath() const { return m_path; }
     QLineEdit* recordComments() const { return m_comments; }
-    QLineEdit* recordTags() const { return m_tags; }
+    TokenField* recordTags() const { return m_tags; }
     QTextEdit* recordText() const { return m_text; }
     QLabel* imageView() const { return m_image; }
     QDateTimeEdit* recordFromDate() const { return m_from; }
@@ -110,7 +112,7 @@ private:
     QLineEdit* m_title = nullptr;
     QLineEdit* m_path = nullptr;
     QLineEdit* m_comments = nullptr;
-    QLineEdit* m_tags = nullptr;
+    TokenField* m_tags = nullptr;
     QTextEdit* m_text = nullptr;
     QLabel* m_image = nullptr;
     QDateTimeEdit* m_from = nullptr;

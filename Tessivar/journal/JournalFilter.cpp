@@ -106,6 +106,11 @@ void JournalFilter::changeSelection(const QVariantList& selectedObjects)
         (void)platform::invokeMethod(m_inspector, "setSelectedRecords", {QVariant(selectedObjects)});
 }
 
+void JournalFilter::changeSelection(const QVariantList& selectedObjects, QObject* /*sender*/)
+{
+    changeSelection(selectedObjects);
+}
+
 void JournalFilter::rebuild()
 {
     QList<Predicate> parts{rangePart(), focusAndWordsPart()};

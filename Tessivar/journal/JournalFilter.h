@@ -76,6 +76,8 @@ public:
     void setPredicate(const platform::Predicate& predicate);
     // The list's selection: the first object for the focus, the whole of it for the inspector.
     void changeSelection(const QVariantList& selectedObjects);
+    // The same from a view that names itself (the thumbnail grid calls it by name).
+    Q_INVOKABLE void changeSelection(const QVariantList& selectedObjects, QObject* sender);
     // A full-text search of the text; nothing while the field is being edited or for empty text.
     void searchTextContent(const QString& text, bool stillEditing = false);
 

@@ -16,8 +16,9 @@
 #include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/window/TagWidgets.h"
-#include "Tessivar/journal/JournalFilter.h"
-#include "Tessivar/window/WindowFilter.h"
+#include "Tessivar/windows/JournalPictures.h"
+#include "Tessivar/windows/VisualizationViews.h"
+#include "Stroven/interface/MYSearchField.h"
 #include "Tessivar/window/WindowLog_p.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/plist/PropertyList.h"
@@ -233,13 +234,14 @@ JournalDocument::JournalDocument(QObject* parent) : platform::WindowController(Q
     m_tags = new TagItems(this);
     m_tags->setAvoidsEmptySelection(false);
     m_tags->setSortDescriptors({platform::SortDescriptor(QStringLiteral("order"), true)});
-    m_filter = new WindowFilter(this);
-    m_filter->setEntries(m_entries);
+    m_filter = new JournalFilter(this);
     m_filter->setTagItems(m_tags);
-    m_filter->setSearchEngine([this]() { return searchEngine(); });
+    m_filter->setDocument(this);
+    connect(m_filter, &JournalFilter::predicateChanged, m_entries, &platform::ArrayController::setFilterPredicate);
     connect(this, &platform::WindowController::windowDidBecomeMain, this, &JournalDocument::windowDidBecomeMain);
     connect(m_entries, &platform::ArrayController::selectionChanged, this, &JournalDocument::selectionChanged);
-    connect(m_tags, &platform::ArrayController::selectionChanged, m_filter, &WindowFilter::rebuild);
+    connect(m_tags, &platform::ArrayController::selectionChanged, this,
+            [this] { m_filter->setSelectedTagIndexes(m_tags->selectionIndexes()); });
 }
 
 JournalDocument::~JournalDocument()
@@ -346,7 +348,7 @@ QWidget* JournalDocument::makeWindow()
     m_table->setDataSource(entryDrags);
     m_table->setLocalDragAndDrop(true);
     m_tabs->addTab(m_table, tr("List"));
-    // The visualisations come with their own windows' controllers; until then their tabs say so.
+    // The thumbnail and report tabs are filled by the pictures below; the others stay placeholders.
     for (const QString& title : {tr("Thumbnails"), tr("Report"), tr("Timeline"), tr("Calendar"), tr("Map")}) {
         auto* placeholder = new QLabel(tr("%1 is not available yet.").arg(title), m_tabs);
         placeholder->setAlignment(Qt::AlignCenter);
@@ -411,12 +413,13 @@ void JournalDocument::buildFilterBar(QWidget* bar)
         m_viewConfig->setContent(settings);
     });
     row->addWidget(m_slider);
-    m_search = new QLineEdit(bar);
+    m_search = new stroven::MYSearchField(bar);
     m_search->setObjectName(QStringLiteral("searchField"));
     m_search->setPlaceholderText(tr("Search"));
     m_search->setClearButtonEnabled(true);
-    connect(m_search, &QLineEdit::textEdited, m_filter, &WindowFilter::setQueryWords);
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_filter->searchTextContent(m_search->text()); });
+    connect(m_search, &QLineEdit::textEdited, m_filter, &JournalFilter::setQueryWords);
+    connect(m_search, &QLineEdit::editingFinished, this,
+            [this] { m_filter->searchTextContent(m_search->text(), m_search->inChange()); });
     row->addWidget(m_search, 1);
 }
 
@@ -470,6 +473,7 @@ void JournalDocument::windowDidLoad()
     m_table->awakeFromNib();
     m_tagList->awakeFromNib();
     m_tagList->viewport()->setAcceptDrops(true);
+    m_pictures = new JournalPictures(m_window, m_tabs, m_entries, m_filter, this);
     m_tabs->awakeFromNib();
     loadViewConfig();
     setMaxStareCount(100);
@@ -590,8 +594,7 @@ bool JournalDocument::inspectRecordID(const QString& recid)
         m_viewConfig->setContent(settings);
         if (m_search)
             m_search->clear();
-        m_filter->clear();
-        m_filter->setZoomLevel(0);
+        clearFilter();
         if (m_window)
             applyViewConfigToControls();
     }
@@ -601,6 +604,37 @@ bool JournalDocument::inspectRecordID(const QString& recid)
     if (QObject* inspector = JournalDocument::inspector())
         QMetaObject::invokeMethod(inspector, "setSelectedRecords", Qt::DirectConnection, Q_ARG(QVariant, QVariant(rows)));
     return true;
+}
+
+void JournalDocument::clearFilter()
+{
+    // Each setter rebuilds, which also drops a full-text result.
+    if (m_tags)
+        m_tags->setSelectionIndexes({});
+    m_filter->setQueryWords(QString());
+    m_filter->changeFocus(-1);
+    m_filter->setZoomLevel(0);
+    m_filter->changeScope(-1);
+}
+
+ReportPrinter* JournalDocument::reportPrinter() const
+{
+    return m_pictures ? m_pictures->reportPrinter() : nullptr;
+}
+
+TimelineController* JournalDocument::timelineController() const
+{
+    return m_pictures ? m_pictures->timelineController() : nullptr;
+}
+
+CalController* JournalDocument::calController() const
+{
+    return m_pictures ? m_pictures->calController() : nullptr;
+}
+
+MapController* JournalDocument::mapController() const
+{
+    return m_pictures ? m_pictures->mapController() : nullptr;
 }
 
 void JournalDocument::selectionChanged()

@@ -8,7 +8,9 @@
 #include "platform/documents/Document.h"
 #include "platform/documents/WindowController.h"
 
+#include "Stroven/interface/MYSearchField.h"
 #include "Stroven/interface/MYWindow.h"
+#include "Tessivar/journal/JournalFilter.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -36,7 +38,12 @@ class JournalDocumentStore;
 class JournalTableView;
 class TagItems;
 class TreeOutlineView;
-class WindowFilter;
+class JournalFilter;
+class JournalPictures;
+class ReportPrinter;
+class TimelineController;
+class CalController;
+class MapController;
 
 class JournalDocumentWindow : public stroven::MYWindow
 {
@@ -60,7 +67,7 @@ private:
     bool m_hiddenInsteadOfFaded = false;
 };
 
-class JournalDocument : public platform::WindowController
+class JournalDocument : public platform::WindowController, public JournalFilterDocument
 {
     Q_OBJECT
     Q_PROPERTY(qint64 viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged)
@@ -72,21 +79,27 @@ public:
     ~JournalDocument() override;
 
     JournalDocumentStore* journal() const;
-    platform::ObjectContext* managedObjectContext() const;
-    stroven::MYSearchEngine* searchEngine() const;
+    platform::ObjectContext* managedObjectContext() const override;
+    stroven::MYSearchEngine* searchEngine() const override;
     JournalDocumentWindow* parentWindow() const { return m_window; }
     platform::ObjectController* config() const { return m_config; }
     platform::ObjectController* viewConfig() const { return m_viewConfig; }
     QVariantMap viewSettings() const { return m_viewConfig->content().toMap(); }
     platform::ArrayController* allJournalEntries() const { return m_entries; }
     TagItems* allTagItems() const { return m_tags; }
-    WindowFilter* journalFilter() const { return m_filter; }
+    JournalFilter* journalFilter() const { return m_filter; }
+    // The pictures of this window (thumbnail grid, report, their windows); none before the window loads.
+    JournalPictures* pictures() const { return m_pictures; }
+    ReportPrinter* reportPrinter() const;
+    TimelineController* timelineController() const;
+    CalController* calController() const;
+    MapController* mapController() const;
     JournalTableView* journalTableView() const { return m_table; }
     TreeOutlineView* tagList() const { return m_tagList; }
     stroven::MYSplitView* mainSplitView() const { return m_split; }
     stroven::MYTabView* tabView() const { return m_tabs; }
     stroven::MYSheetPanel* configPanel() const { return m_configPanel; }
-    QLineEdit* searchField() const { return m_search; }
+    stroven::MYSearchField* searchField() const { return m_search; }
     QButtonGroup* scopeButtons() const { return m_scope; }
     QButtonGroup* focusButtons() const { return m_focus; }
     QSlider* busynessSlider() const { return m_slider; }
@@ -170,7 +183,7 @@ private:
     void setMaxStareCount(qint64 count);
     enum class DeleteAnswer { Keep, Delete, Cancel };
     DeleteAnswer askDeletePath(const QUrl& url);
-    void forwardToReportPrinter(const char* action);
+    void clearFilter();
     QList<JournalDocument*> siblings() const;
 
     QPointer<JournalDocumentWindow> m_window;
@@ -181,13 +194,14 @@ private:
     platform::ObjectController* m_viewConfig = nullptr;
     platform::ArrayController* m_entries = nullptr;
     TagItems* m_tags = nullptr;
-    WindowFilter* m_filter = nullptr;
+    JournalFilter* m_filter = nullptr;
+    JournalPictures* m_pictures = nullptr;
     JournalTableView* m_table = nullptr;
     TreeOutlineView* m_tagList = nullptr;
     stroven::MYSplitView* m_split = nullptr;
     stroven::MYTabView* m_tabs = nullptr;
     stroven::MYSheetPanel* m_configPanel = nullptr;
-    QLineEdit* m_search = nullptr;
+    stroven::MYSearchField* m_search = nullptr;
     QButtonGroup* m_scope = nullptr;
     QButtonGroup* m_focus = nullptr;
     QSlider* m_slider = nullptr;

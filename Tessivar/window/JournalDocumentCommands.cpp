@@ -2,7 +2,8 @@
 
 #include "Tessivar/window/JournalDocument.h"
 
-#include "Tessivar/window/WindowFilter.h"
+#include "Tessivar/windows/JournalPictures.h"
+#include "Tessivar/windows/VisualizationViews.h"
 #include "Tessivar/window/WindowLog_p.h"
 #include "Tessivar/window/WindowObjects_p.h"
 
@@ -77,27 +78,30 @@ void reportFileError(const QString& message, const QString& path, const QString&
     stroven::MYDisplayError(message, path + u'\n' + reason);
 }
 
-// The entry panel is not part of this program yet: the command says so.
-void logMissingPanel(const char* action)
+// The delegate's entry panel, opened on this window's journal.
+void openEntryPanel(const char* method, QObject* context)
 {
-    qCWarning(lcJournalWindow) << action << "needs the manual-entry panel, which is not available";
+    AppDelegate* delegate = AppDelegate::shared();
+    QObject* creator = delegate ? delegate->entryCreator.data() : nullptr;
+    if (!creator || !QMetaObject::invokeMethod(creator, method, Qt::DirectConnection, Q_ARG(QObject*, context)))
+        qCWarning(lcJournalWindow) << method << "has no entry panel to open";
 }
 
 } // namespace
 
 void JournalDocument::createEntry(QObject*)
 {
-    logMissingPanel("createEntry:");
+    openEntryPanel("createEntryInContext", managedObjectContext());
 }
 
 void JournalDocument::createNote(QObject*)
 {
-    logMissingPanel("createNote:");
+    openEntryPanel("createNoteInContext", managedObjectContext());
 }
 
 void JournalDocument::createScreenshot(QObject*)
 {
-    logMissingPanel("createScreenshot:");
+    openEntryPanel("createScreenshotInContext", managedObjectContext());
 }
 
 void JournalDocument::recordPasteboard(QObject*)
@@ -317,21 +321,16 @@ void JournalDocument::removeRecordID(const QString& recid)
     m_entries->removeObjects(removed);
 }
 
-void JournalDocument::forwardToReportPrinter(const char* action)
-{
-    QObject* printer = m_window ? m_window->findChild<QObject*>(QStringLiteral("ReportPrinter")) : nullptr;
-    if (!printer || !QMetaObject::invokeMethod(printer, action, Qt::DirectConnection))
-        qCWarning(lcJournalWindow) << action << "needs the report printer, which is not available";
-}
-
 void JournalDocument::runPageLayout(QObject*)
 {
-    forwardToReportPrinter("runPageLayout");
+    if (m_pictures)
+        m_pictures->runPageLayout();
 }
 
 void JournalDocument::printDocument(QObject*)
 {
-    forwardToReportPrinter("printDocument");
+    if (m_pictures)
+        m_pictures->printDocument();
 }
 
 } // namespace tessivar

@@ -5,13 +5,18 @@
 #include "Stroven/interface/MYTabView.h"
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/JournalEntryCreator.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/StoreJournals.h"
 #include "Tessivar/window/InspectorController.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/window/TagWidgets.h"
-#include "Tessivar/window/WindowFilter.h"
+#include "Tessivar/windows/JournalPictures.h"
+#include "Tessivar/windows/ReportPrinter.h"
+#include "Tessivar/windows/VisualizationViews.h"
+#include "Tessivar/journal/JournalFilter.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/dialogs/FakeDialogEngine.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/ipc/ApplicationService.h"
 #include "platform/plist/PropertyList.h"
@@ -358,6 +363,75 @@ TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)
     JournalDocument* next = mainWindow();
     EXPECT_FALSE(next->mainSplitView()->isSubviewCollapsed(next->tagList())) << "the user has arranged the panes";
     EXPECT_NEAR(next->tagList()->width(), 180, 8);
+}
+
+TEST_F(WindowFixture, PicturesShowTheWindowsEntriesAndTheirSelectionDrivesTheFilter)
+{
+    JournalDocument* doc = mainWindow();
+    ASSERT_NE(doc->pictures(), nullptr);
+    auto* grid = qobject_cast<ThumbnailView*>(doc->tabView()->widget(JournalPictures::kThumbnailTab));
+    auto* report = qobject_cast<ReportView*>(doc->tabView()->widget(JournalPictures::kReportTab));
+    ASSERT_NE(grid, nullptr) << "the thumbnail tab holds the grid, no placeholder";
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(grid->content(), doc->allJournalEntries());
+    EXPECT_EQ(report->content(), doc->allJournalEntries());
+    EXPECT_EQ(grid->journalFilter(), doc->journalFilter());
+    EXPECT_EQ(doc->reportPrinter(), doc->pictures()->reportPrinter());
+    EXPECT_NE(doc->timelineController(), nullptr);
+    EXPECT_NE(doc->calController(), nullptr);
+    EXPECT_NE(doc->mapController(), nullptr);
+
+    // The grid names the filter's selection call; the focus buttons then use what it chose.
+    platform::ManagedObject* mail = nullptr;
+    for (const QVariant& v : doc->allJournalEntries()->arrangedObjects())
+        if (platform::valueForKey(v, QStringLiteral("recid")).toString() == QLatin1String("W1"))
+            mail = qobject_cast<platform::ManagedObject*>(v.value<QObject*>());
+    ASSERT_NE(mail, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(doc->journalFilter(), "changeSelection", Qt::DirectConnection,
+                                          Q_ARG(QVariantList, QVariantList{QVariant::fromValue<QObject*>(mail)}),
+                                          Q_ARG(QObject*, grid)));
+    QTest::mouseClick(doc->focusButtons()->button(0), Qt::LeftButton);
+    EXPECT_EQ(listed(doc), (QStringList{QStringLiteral("W1"), QStringLiteral("Z0")}));
+
+    // The window's print commands reach the report's printer, as sheets on the journal window.
+    auto fake = std::make_unique<platform::dialogs::FakeDialogEngine>();
+    platform::dialogs::FakeDialogEngine* dialogs = fake.get();
+    platform::dialogs::DialogEngine::setInstance(std::move(fake));
+    doc->printDocument(nullptr);
+    ASSERT_TRUE(dialogs->sheetIsUp());
+    EXPECT_EQ(dialogs->sheets().last().window, doc->parentWindow());
+    EXPECT_EQ(doc->tabView()->currentIndex(), JournalPictures::kReportTab);
+    dialogs->finishSheet(platform::dialogs::SheetResult::Cancelled);
+    EXPECT_EQ(doc->tabView()->currentIndex(), 0);
+    doc->runPageLayout(nullptr);
+    EXPECT_EQ(dialogs->sheets().last().kind, platform::dialogs::SheetKind::PageSetup);
+    dialogs->finishSheet(platform::dialogs::SheetResult::Cancelled);
+    platform::dialogs::DialogEngine::setInstance(nullptr);
+
+    if (const QByteArray dir = qgetenv("TESSIVAR_GRAB_DIR"); !dir.isEmpty()) {
+        doc->parentWindow()->resize(1000, 600);
+        doc->parentWindow()->show();
+        QTest::qWait(200);
+        doc->parentWindow()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/journal-window.png"));
+        doc->tabView()->setCurrentIndex(JournalPictures::kThumbnailTab);
+        QTest::qWait(1500);
+        doc->parentWindow()->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/journal-window-grid.png"));
+    }
+}
+
+TEST_F(WindowFixture, EntryCommandsOpenTheEntryPanelOnTheWindowsJournal)
+{
+    JournalEntryCreator creator;
+    delegate->entryCreator = &creator;
+    JournalDocument* doc = mainWindow();
+    doc->createNote(nullptr);
+    EXPECT_TRUE(creator.window()->isVisible());
+    EXPECT_EQ(creator.tabView()->currentIndex(), 1) << "the note tab";
+    EXPECT_EQ(creator.managedObjectContext(), store->managedObjectContext());
+    creator.window()->hide();
+    doc->createEntry(nullptr);
+    EXPECT_EQ(creator.tabView()->currentIndex(), 0);
+    EXPECT_TRUE(creator.window()->isVisible());
 }
 
 } // namespace
