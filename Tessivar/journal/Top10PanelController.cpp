@@ -144,6 +144,9 @@ void Top10ArrayController::fetch(platform::ObjectContext* context, const platfor
     m_objects.clear();
     m_context = context;
     disconnect(m_contextGone);
+    for (const QMetaObject::Connection& watch : std::as_const(m_objectWatches))
+        disconnect(watch);
+    m_objectWatches.clear();
     QVariantList shown;
     if (context) {
         // The entries die with their context: the lists empty before anything can reach them.
@@ -171,8 +174,15 @@ void Top10ArrayController::fetch(platform::ObjectContext* context, const platfor
                     return c < 0;
             return false;
         });
-        for (const QVariant& entry : std::as_const(cut))
-            m_objects << qobject_cast<platform::ManagedObject*>(entry.value<QObject*>());
+        for (const QVariant& entry : std::as_const(cut)) {
+            auto* object = qobject_cast<platform::ManagedObject*>(entry.value<QObject*>());
+            m_objects << object;
+            // An entry deleted on its own leaves the list before the table can reach it.
+            m_objectWatches << connect(object, &QObject::destroyed, m_content, [this, entry] {
+                m_content->removeObjects({entry});
+                emit contentChanged();
+            });
+        }
         shown = cut;
     }
     m_content->setContent(shown);

@@ -80,6 +80,7 @@ private:
     QList<QPointer<platform::ManagedObject>> m_objects;
     platform::ArrayController* m_content = nullptr;
     QMetaObject::Connection m_contextGone;
+    QList<QMetaObject::Connection> m_objectWatches;
 };
 
 class Top10PanelController : public QObject

@@ -196,7 +196,7 @@ TEST_F(Top10PanelTest, ListsFollowTheFrontApplicationNewestFirstOnePerDocument)
 {
     add("old", "/d/one.txt", "editor", 1);
     add("new", "/d/one.txt", "editor", 5);
-    add("two", "/d/two.txt", "editor", 3);
+    JournalEntry* two = add("two", "/d/two.txt", "editor", 3);
     add("web", "http://example.com/", "browser", 9);
     for (int i = 0; i < 30; ++i)
         add(qPrintable(QStringLiteral("many%1").arg(i)), qPrintable(QStringLiteral("/m/%1").arg(i)), "many", i);
@@ -213,6 +213,17 @@ TEST_F(Top10PanelTest, ListsFollowTheFrontApplicationNewestFirstOnePerDocument)
     globalContext.setTo(S("top10_app_id"), S("many"));
     EXPECT_EQ(panel.top10TableView()->model()->rowCount(), 25);
     EXPECT_EQ(titles(panel.top10TableView()).value(0), S("many29"));
+
+    // An entry deleted on its own leaves the lists.
+    globalContext.setTo(S("top10_app_id"), S("editor"));
+    QPointer<JournalEntry> gone = two;
+    current->deleteObject(two);
+    for (int i = 0; i < 5 && gone; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(titles(panel.top10TableView()), (QStringList{S("new")}));
 
     // The journal closes: the lists empty and nothing dangles.
     current = nullptr;
