@@ -1,8 +1,10 @@
 #include "Tessivar/journal/OtherJournalProxy.h"
 
+#include "Stroven/interface/MYExpandingMenuItem.h"
 #include "Stroven/interface/NSWindow_ext.h"
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
+#include "platform/controllers/ArrayController.h"
 #include "platform/documents/DocumentController.h"
 
 #include <QAction>
@@ -16,22 +18,51 @@ Q_LOGGING_CATEGORY(lcOtherJournal, "tessivar.otherjournal", QtInfoMsg)
 namespace tessivar {
 
 OtherJournalProxy::OtherJournalProxy(AppDelegate* delegate, platform::DocumentController& documents, QObject* parent)
-    : QObject(parent), m_delegate(delegate), m_documents(documents)
+    : QObject(parent), m_delegate(delegate), m_documents(documents),
+      m_docidsController(new platform::ArrayController(this))
 {
+    static const struct
+    {
+        const char* title;
+        const char* action;
+    } commands[] = {
+        {"Show Window", "showJournal"},
+        {"Record Now", "recordJournalNow"},
+        {"New Entry", "createEntry"},
+        {"New Note", "createNote"},
+        {"Screenshot", "createScreenshot"},
+        {"Record Pasteboard", "recordPasteboard"},
+        {"Make Recording Journal", "activateJournal"},
+    };
+    m_commands = new QMenu;
+    m_journalsItem = new stroven::MYExpandingMenuItem;
+    for (const auto& command : commands) {
+        // A submenu's own item cannot be clicked, so showing the window is its first item.
+        auto* item = new stroven::MYExpandingMenuItem(QString::fromUtf8(command.title), m_commands);
+        item->setTarget(this, command.action);
+        m_commands->addAction(item);
+        if (qstrcmp(command.action, "showJournal") == 0)
+            m_commands->addSeparator();
+    }
+    m_journalsItem->setMenu(m_commands);
+    m_journalsItem->setDataSource(m_docidsController);
+    m_journalsItem->setVisible(false);
 }
 
 OtherJournalProxy::~OtherJournalProxy()
 {
-    for (const QPointer<QAction>& item : std::as_const(m_items))
-        delete item.data();
+    // The journals' items and their submenu copies go with the item.
+    m_journalsItem->setTitle(QVariantList());
+    delete m_journalsItem;
+    delete m_commands;
 }
 
 void OtherJournalProxy::setMenuAnchor(QMenu* menu, QAction* before)
 {
-    m_menu = menu;
-    m_anchor = before;
-    if (menu)
-        connect(menu, &QMenu::aboutToShow, this, &OtherJournalProxy::menuWillOpen, Qt::UniqueConnection);
+    if (!menu)
+        return;
+    menu->insertAction(before && menu->actions().contains(before) ? before : nullptr, m_journalsItem);
+    connect(menu, &QMenu::aboutToShow, this, &OtherJournalProxy::menuWillOpen, Qt::UniqueConnection);
 }
 
 void OtherJournalProxy::menuWillOpen()
@@ -50,45 +81,12 @@ void OtherJournalProxy::menuWillOpen()
             m_docids << journal->fileURL();
         }
     }
+    QVariantList ids;
+    for (const QUrl& url : std::as_const(m_docids))
+        ids << url;
+    m_docidsController->setContent(ids);
     emit listsChanged();
-    rebuildMenu();
-}
-
-void OtherJournalProxy::rebuildMenu()
-{
-    for (const QPointer<QAction>& item : std::as_const(m_items))
-        delete item.data();
-    m_items.clear();
-    if (!m_menu)
-        return;
-    struct Command
-    {
-        const char* title;
-        void (OtherJournalProxy::*action)(QObject*);
-    };
-    static const Command commands[] = {
-        {"Show Window", &OtherJournalProxy::showJournal},
-        {"Record Now", &OtherJournalProxy::recordJournalNow},
-        {"New Entry", &OtherJournalProxy::createEntry},
-        {"New Note", &OtherJournalProxy::createNote},
-        {"Screenshot", &OtherJournalProxy::createScreenshot},
-        {"Record Pasteboard", &OtherJournalProxy::recordPasteboard},
-        {"Make Recording Journal", &OtherJournalProxy::activateJournal},
-    };
-    for (qsizetype i = 0; i < m_docids.size(); ++i) {
-        // A submenu's own item cannot be clicked, so showing the window is its first item.
-        auto* submenu = new QMenu(m_otherJournals.at(i), m_menu);
-        for (const Command& command : commands) {
-            QAction* item = submenu->addAction(QString::fromUtf8(command.title));
-            connect(item, &QAction::triggered, this, [this, item, action = command.action] { (this->*action)(item); });
-            if (command.action == &OtherJournalProxy::showJournal)
-                submenu->addSeparator();
-        }
-        QAction* journalItem = submenu->menuAction();
-        journalItem->setData(m_docids.at(i));
-        m_menu->insertAction(m_anchor && m_menu->actions().contains(m_anchor) ? m_anchor.data() : nullptr, journalItem);
-        m_items << journalItem;
-    }
+    m_journalsItem->setTitle(QVariant(m_otherJournals).toList());
 }
 
 QUrl OtherJournalProxy::journalURLOf(QObject* sender)

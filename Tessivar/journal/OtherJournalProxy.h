@@ -13,7 +13,12 @@ class QAction;
 class QMenu;
 
 namespace platform {
+class ArrayController;
 class DocumentController;
+} // namespace platform
+
+namespace stroven {
+class MYExpandingMenuItem;
 }
 
 namespace tessivar {
@@ -39,9 +44,13 @@ public:
     QList<QUrl> docids() const { return m_docids; }
     QList<QUrl> arrangedObjects() const { return m_docids; }
 
-    // The journals' submenus go into the menu before this item (the menu's end when none).
+    // The journals' item goes into the menu before this item (the menu's end when none); it expands
+    // into one submenu per other journal each time the menu opens.
     void setMenuAnchor(QMenu* menu, QAction* before);
-    // Rebuilds the lists, and the submenus when a menu is anchored; run as the menu is about to show.
+    stroven::MYExpandingMenuItem* journalsItem() const { return m_journalsItem; }
+    // The expanding item's data source: its arranged objects are the docids.
+    platform::ArrayController* docidsController() const { return m_docidsController; }
+    // Rebuilds the lists and hands the titles to the expanding item; run as the menu is about to show.
     Q_INVOKABLE void menuWillOpen();
 
     // False (logged, nothing changed) when no open journal has the URL.
@@ -66,7 +75,6 @@ signals:
 private:
     JournalHandle* openJournal(const QUrl& url) const;
     void runOn(QObject* sender, void (AppDelegate::*command)(QObject*));
-    void rebuildMenu();
 
     QPointer<AppDelegate> m_delegate;
     platform::DocumentController& m_documents;
@@ -76,9 +84,10 @@ private:
     JournalHandle* m_saved = nullptr;
     QPointer<QObject> m_savedObject;
     bool m_changed = false;
-    QPointer<QMenu> m_menu;
-    QPointer<QAction> m_anchor;
-    QList<QPointer<QAction>> m_items;
+    platform::ArrayController* m_docidsController = nullptr;
+    // The item and the submenu each journal's item gets a copy of; owned here.
+    stroven::MYExpandingMenuItem* m_journalsItem = nullptr;
+    QMenu* m_commands = nullptr;
 };
 
 } // namespace tessivar

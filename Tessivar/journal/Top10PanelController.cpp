@@ -2,9 +2,13 @@
 
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/ValueArchive.h"
+#include "Stroven/interface/MYWindow.h"
 #include "Stroven/interface/NSWindow_ext.h"
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/OtherJournalProxy.h"
+#include "Tessivar/window/JournalLists.h"
+#include "Tessivar/windows/VisualizationViews.h"
+#include "platform/controllers/ArrayController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/store/ManagedObject.h"
@@ -12,13 +16,13 @@
 #include "platform/values/Values.h"
 
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,9 +43,56 @@ QVariantList asList(const QList<platform::ManagedObject*>& objects)
 
 } // namespace
 
-Top10Window::Top10Window(QWidget* parent) : QWidget(parent, Qt::Tool)
+Top10Window::Top10Window(QWidget* parent) : stroven::MYPanel(parent, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Top 10"));
+}
+
+void Top10Window::showEvent(QShowEvent* event)
+{
+    // The saved frame comes back the first time the panel shows; a frame off every screen is dropped.
+    if (!m_restored) {
+        m_restored = true;
+        const QStringList parts = platform::UserDefaults::standard()
+                                      .stringForKey(stroven::MYWindow::frameKey(QString::fromLatin1(kFrameAutosaveName)))
+                                      .split(u' ', Qt::SkipEmptyParts);
+        QList<int> values;
+        for (const QString& part : parts) {
+            bool ok = false;
+            values << part.toInt(&ok);
+            if (!ok)
+                values.clear();
+        }
+        if (values.size() == 4 && values[2] > 0 && values[3] > 0) {
+            const QRect frame(values[0], values[1], values[2], values[3]);
+            resize(frame.size());
+            if (QGuiApplication::screenAt(frame.center()))
+                move(frame.topLeft());
+        }
+    }
+    stroven::MYPanel::showEvent(event);
+}
+
+void Top10Window::moveEvent(QMoveEvent* event)
+{
+    stroven::MYPanel::moveEvent(event);
+    saveFrame();
+}
+
+void Top10Window::resizeEvent(QResizeEvent* event)
+{
+    stroven::MYPanel::resizeEvent(event);
+    saveFrame();
+}
+
+void Top10Window::saveFrame()
+{
+    if (!m_restored || !isVisible())
+        return;
+    const QRect r = geometry();
+    platform::UserDefaults::standard().setObjectForKey(
+        QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()),
+        stroven::MYWindow::frameKey(QString::fromLatin1(kFrameAutosaveName)));
 }
 
 void Top10Window::keyPressEvent(QKeyEvent* event)
@@ -63,8 +114,15 @@ bool Top10Window::event(QEvent* event)
 }
 
 Top10ArrayController::Top10ArrayController(const QString& descriptorsKey, QObject* parent)
-    : QObject(parent), m_descriptorsKey(descriptorsKey)
+    : QObject(parent), m_descriptorsKey(descriptorsKey), m_content(new platform::ArrayController(this))
 {
+}
+
+void Top10ArrayController::setSelectionIndex(int index)
+{
+    const QVariantList arranged = m_content->arrangedObjects();
+    m_content->setSelectedObjects(index >= 0 && index < arranged.size() ? QVariantList{arranged.at(index)}
+                                                                        : QVariantList());
 }
 
 QList<platform::SortDescriptor> Top10ArrayController::sortDescriptors() const
@@ -84,9 +142,19 @@ QList<platform::SortDescriptor> Top10ArrayController::sortDescriptors() const
 void Top10ArrayController::fetch(platform::ObjectContext* context, const platform::Predicate& predicate)
 {
     m_objects.clear();
-    m_selection = -1;
     m_context = context;
+    disconnect(m_contextGone);
+    for (const QMetaObject::Connection& watch : std::as_const(m_objectWatches))
+        disconnect(watch);
+    m_objectWatches.clear();
+    QVariantList shown;
     if (context) {
+        // The entries die with their context: the lists empty before anything can reach them.
+        m_contextGone = connect(context, &QObject::destroyed, this, [this] {
+            m_objects.clear();
+            m_content->setContent({});
+            emit contentChanged();
+        });
         // Newest first before anything else, so one entry per document is the newest of it.
         platform::FetchRequest request{QStringLiteral("JournalEntry"), predicate,
                                        {platform::SortDescriptor(QStringLiteral("end_date"), false)}, 0};
@@ -106,9 +174,18 @@ void Top10ArrayController::fetch(platform::ObjectContext* context, const platfor
                     return c < 0;
             return false;
         });
-        for (const QVariant& entry : std::as_const(cut))
-            m_objects << qobject_cast<platform::ManagedObject*>(entry.value<QObject*>());
+        for (const QVariant& entry : std::as_const(cut)) {
+            auto* object = qobject_cast<platform::ManagedObject*>(entry.value<QObject*>());
+            m_objects << object;
+            // An entry deleted on its own leaves the list before the table can reach it.
+            m_objectWatches << connect(object, &QObject::destroyed, m_content, [this, entry] {
+                m_content->removeObjects({entry});
+                emit contentChanged();
+            });
+        }
+        shown = cut;
     }
+    m_content->setContent(shown);
     emit contentChanged();
 }
 
@@ -126,8 +203,9 @@ QList<platform::ManagedObject*> Top10ArrayController::arrangedObjects() const
 
 platform::ManagedObject* Top10ArrayController::selection() const
 {
-    const QList<platform::ManagedObject*> objects = arrangedObjects();
-    return m_selection >= 0 && m_selection < objects.size() ? objects.at(m_selection) : nullptr;
+    if (!m_context)
+        return nullptr;
+    return qobject_cast<platform::ManagedObject*>(m_content->selection().value<QObject*>());
 }
 
 Top10PanelController::Top10PanelController(QObject* parent) : QObject(parent)
@@ -171,32 +249,33 @@ void Top10PanelController::build()
     layout->setContentsMargins(0, 0, 0, 0);
     m_mainTab = new QTabWidget(m_panel);
     layout->addWidget(m_mainTab);
-    auto makeList = [this](QStackedWidget** modes, QTreeWidget** table, const QString& title, const QString& id) {
+    auto makeList = [this](QStackedWidget** modes, Top10TableView** table, Top10ThumbnailView** thumbnails,
+                           Top10ArrayController* entries, const QString& title, const QString& id) {
         *modes = new QStackedWidget;
-        *table = new QTreeWidget;
-        (*table)->setRootIsDecorated(false);
-        (*table)->setHeaderLabels({QStringLiteral("Title"), QStringLiteral("Application"), QStringLiteral("Last Seen")});
+        *table = new Top10TableView;
+        (*table)->setObjectName(id == QLatin1String("1") ? QStringLiteral("top10TableView")
+                                                         : QStringLiteral("related10TableView"));
+        (*table)->bindContent(entries->content(),
+                              {{QStringLiteral("Title"), QStringLiteral("win_name")},
+                               {QStringLiteral("Application"), QStringLiteral("app_name")},
+                               {QStringLiteral("Last Seen"), QStringLiteral("end_date")}});
+        (*table)->awakeFromNib();
         (*table)->header()->setStretchLastSection(true);
-        connect(*table, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { openItem(item); });
+        connect(*table, &QAbstractItemView::activated, this,
+                [this, entries](const QModelIndex& index) { openItem(entries, index); });
         (*modes)->addWidget(*table);
-        // The thumbnail presentation.
-        auto* thumbnails = new QWidget;
-        thumbnails->setObjectName(QStringLiteral("thumbnails"));
-        thumbnails->setStyleSheet(QStringLiteral("background: black;"));
-        (*modes)->addWidget(thumbnails);
+        *thumbnails = new Top10ThumbnailView;
+        (*thumbnails)->setContent(entries->content());
+        (*modes)->addWidget(*thumbnails);
         const int index = m_mainTab->addTab(*modes, title);
         m_mainTab->widget(index)->setProperty("identifier", id);
     };
-    makeList(&m_top10ModeTabs, &m_top10Table, QStringLiteral("Top 10"), QStringLiteral("1"));
-    makeList(&m_relatedModeTabs, &m_relatedTable, QStringLiteral("Related"), QStringLiteral("2"));
-    connect(m_top10Entries, &Top10ArrayController::contentChanged, this, [this] { fill(m_top10Table, m_top10Entries); });
-    connect(m_relatedEntries, &Top10ArrayController::contentChanged, this,
-            [this] { fill(m_relatedTable, m_relatedEntries); });
-    for (auto [table, entries] : {std::pair{m_top10Table, m_top10Entries}, std::pair{m_relatedTable, m_relatedEntries}})
-        connect(table, &QTreeWidget::currentItemChanged, this,
-                [table = table, entries = entries](QTreeWidgetItem* item) {
-                    entries->setSelectionIndex(item ? table->indexOfTopLevelItem(item) : -1);
-                });
+    makeList(&m_top10ModeTabs, &m_top10Table, &m_top10Thumbnails, m_top10Entries, QStringLiteral("Top 10"),
+             QStringLiteral("1"));
+    makeList(&m_relatedModeTabs, &m_relatedTable, &m_relatedThumbnails, m_relatedEntries, QStringLiteral("Related"),
+             QStringLiteral("2"));
+    m_top10Thumbnails->awakeFromNib();
+    m_relatedThumbnails->awakeFromNib();
     m_panel->resize(460, 300);
 }
 
@@ -205,12 +284,6 @@ void Top10PanelController::refresh()
     if (!m_panel)
         return;
     platform::ObjectContext* ctx = context ? context() : nullptr;
-    disconnect(m_contextWatch);
-    if (ctx)
-        m_contextWatch = connect(ctx, &QObject::destroyed, this, [this] {
-            fill(m_top10Table, m_top10Entries);
-            fill(m_relatedTable, m_relatedEntries);
-        });
     stroven::MYGlobalContext* shared = stroven::MYGlobalContext::sharedInstance();
     const QVariant appId = shared ? shared->get(kTop10AppId) : QVariant();
     const platform::Predicate top10 = platform::isNilOrNull(appId)
@@ -220,26 +293,16 @@ void Top10PanelController::refresh()
     m_relatedEntries->fetch(ctx, m_relatedPredicate.transformedValue(appId).value<platform::Predicate>());
 }
 
-void Top10PanelController::fill(QTreeWidget* table, Top10ArrayController* entries)
+void Top10PanelController::openItem(Top10ArrayController* entries, const QModelIndex& index)
 {
-    table->clear();
-    const QList<platform::ManagedObject*> objects = entries->arrangedObjects();
-    for (platform::ManagedObject* entry : objects) {
-        auto* item = new QTreeWidgetItem(
-            {entry->valueForKey(QStringLiteral("win_name")).toString(), entry->valueForKey(QStringLiteral("app_name")).toString(),
-             QLocale().toString(entry->valueForKey(QStringLiteral("end_date")).toDateTime().toLocalTime(), QLocale::ShortFormat)});
-        item->setData(0, Qt::UserRole, entry->valueForKey(QStringLiteral("url_path")));
-        item->setData(1, Qt::UserRole, entry->valueForKey(QStringLiteral("app_id")));
-        table->addTopLevelItem(item);
-    }
-}
-
-void Top10PanelController::openItem(QTreeWidgetItem* item)
-{
-    if (!item || !appExecutor)
+    const QVariantList arranged = entries->content()->arrangedObjects();
+    if (!appExecutor || !index.isValid() || index.row() >= arranged.size())
         return;
-    const QString url = item->data(0, Qt::UserRole).toString();
-    const QString appId = item->data(1, Qt::UserRole).toString();
+    auto* entry = qobject_cast<platform::ManagedObject*>(arranged.at(index.row()).value<QObject*>());
+    if (!entry)
+        return;
+    const QString url = entry->valueForKey(QStringLiteral("url_path")).toString();
+    const QString appId = entry->valueForKey(QStringLiteral("app_id")).toString();
     if (!url.isEmpty())
         (void)platform::invokeMethod(appExecutor, "openURL", {url, appId});
 }
@@ -330,10 +393,10 @@ void Top10PanelController::showProperties(QObject*)
     const bool top10 = m_mainTab->currentWidget() &&
                        m_mainTab->currentWidget()->property("identifier").toString() == QLatin1String("1");
     Top10ArrayController* entries = top10 ? m_top10Entries : m_relatedEntries;
-    QTreeWidget* table = top10 ? m_top10Table : m_relatedTable;
+    Top10TableView* table = top10 ? m_top10Table : m_relatedTable;
     platform::ManagedObject* entry = entries->selection();
-    QTreeWidgetItem* row = table->currentItem();
-    if (!entry || !row)
+    const QModelIndex row = table->currentIndex();
+    if (!entry || !row.isValid())
         return;
     delete m_popover;
     m_popover = new QWidget(m_panel, Qt::Popup);
@@ -354,12 +417,10 @@ void Top10PanelController::showProperties(QObject*)
                      field);
     }
     // Beside the row: the right edge of its last visible column.
-    int last = table->columnCount() - 1;
+    int last = table->model()->columnCount() - 1;
     while (last > 0 && table->isColumnHidden(last))
         --last;
-    const QRect cell = table->visualItemRect(row);
-    const QRect column(table->header()->sectionViewportPosition(last), cell.top(), table->header()->sectionSize(last),
-                       cell.height());
+    const QRect column = table->visualRect(row.siblingAtColumn(last));
     const QPoint anchor = table->viewport()->mapToGlobal(QPoint(column.right(), column.center().y()));
     m_popover->adjustSize();
     m_popover->move(anchor.x(), anchor.y() - m_popover->height() / 2);

@@ -4,6 +4,7 @@
 // front document. The lists follow the shared context's top10_app_id; opening an item goes through
 // the opener, which tells the panel afterwards.
 
+#include "Stroven/interface/MYPanel.h"
 #include "Tessivar/journal/Top10Transformers.h"
 #include "platform/store/Predicate.h"
 #include "platform/store/SortDescriptor.h"
@@ -13,23 +14,28 @@
 #include <QVariantList>
 #include <QWidget>
 
+class QModelIndex;
 class QStackedWidget;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace platform {
+class ArrayController;
 class ManagedObject;
 class ObjectContext;
 } // namespace platform
 
 namespace tessivar {
 
-// The panel window: a tool window; Escape and activation changes go to its controller.
-class Top10Window : public QWidget
+class Top10TableView;
+class Top10ThumbnailView;
+
+// The panel window: a tool panel whose frame is kept under its autosave name; Escape and activation
+// changes go to its controller.
+class Top10Window : public stroven::MYPanel
 {
     Q_OBJECT
 public:
+    static constexpr const char* kFrameAutosaveName = "Top10Panel";
     explicit Top10Window(QWidget* parent = nullptr);
 
 signals:
@@ -40,6 +46,13 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void saveFrame();
+    bool m_restored = false;
 };
 
 // A list's entries: fetched sorted newest first, one per document, at most 25, then ordered by the
@@ -53,8 +66,10 @@ public:
     void fetch(platform::ObjectContext* context, const platform::Predicate& predicate);
     QList<platform::ManagedObject*> arrangedObjects() const;
     platform::ManagedObject* selection() const;
-    void setSelectionIndex(int index) { m_selection = index; }
+    void setSelectionIndex(int index);
     QList<platform::SortDescriptor> sortDescriptors() const;
+    // What the table and the thumbnails show: the arranged entries, emptied when the journal closes.
+    platform::ArrayController* content() const { return m_content; }
 
 signals:
     void contentChanged();
@@ -63,7 +78,9 @@ private:
     QString m_descriptorsKey;
     QPointer<platform::ObjectContext> m_context;
     QList<QPointer<platform::ManagedObject>> m_objects;
-    int m_selection = -1;
+    platform::ArrayController* m_content = nullptr;
+    QMetaObject::Connection m_contextGone;
+    QList<QMetaObject::Connection> m_objectWatches;
 };
 
 class Top10PanelController : public QObject
@@ -101,8 +118,10 @@ public:
 
     Top10ArrayController* top10JournalEntries() const { return m_top10Entries; }
     Top10ArrayController* relatedJournalEntries() const { return m_relatedEntries; }
-    QTreeWidget* top10TableView() const { return m_top10Table; }
-    QTreeWidget* related10TableView() const { return m_relatedTable; }
+    Top10TableView* top10TableView() const { return m_top10Table; }
+    Top10TableView* related10TableView() const { return m_relatedTable; }
+    Top10ThumbnailView* top10ThumbnailView() const { return m_top10Thumbnails; }
+    Top10ThumbnailView* relatedThumbnailView() const { return m_relatedThumbnails; }
     QTabWidget* mainTab() const { return m_mainTab; }
     QStackedWidget* top10ModeTabs() const { return m_top10ModeTabs; }
     QStackedWidget* relatedModeTabs() const { return m_relatedModeTabs; }
@@ -111,15 +130,16 @@ public:
 
 private:
     void build();
-    void fill(QTreeWidget* table, Top10ArrayController* entries);
-    void openItem(QTreeWidgetItem* item);
+    void openItem(Top10ArrayController* entries, const QModelIndex& index);
     void keyAndFront();
 
     QPointer<Top10Window> m_panel;
     Top10ArrayController* m_top10Entries = nullptr;
     Top10ArrayController* m_relatedEntries = nullptr;
-    QTreeWidget* m_top10Table = nullptr;
-    QTreeWidget* m_relatedTable = nullptr;
+    Top10TableView* m_top10Table = nullptr;
+    Top10TableView* m_relatedTable = nullptr;
+    Top10ThumbnailView* m_top10Thumbnails = nullptr;
+    Top10ThumbnailView* m_relatedThumbnails = nullptr;
     QTabWidget* m_mainTab = nullptr;
     QStackedWidget* m_top10ModeTabs = nullptr;
     QStackedWidget* m_relatedModeTabs = nullptr;
@@ -127,7 +147,6 @@ private:
     qint64 m_selectedModeTab = 0;
     qint64 m_activationMode = 0;
     RelatedPredicateTransformer m_relatedPredicate;
-    QMetaObject::Connection m_contextWatch;
     QMetaObject::Connection m_appIdWatch;
 };
 

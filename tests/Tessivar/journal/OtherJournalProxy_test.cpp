@@ -7,6 +7,8 @@
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/StoreJournals.h"
 #include "Tessivar/journal/Top10PanelController.h"
+#include "Stroven/interface/MYExpandingMenuItem.h"
+#include "platform/controllers/ArrayController.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/ipc/ApplicationService.h"
 
@@ -84,6 +86,7 @@ TEST_F(OtherJournalProxyTest, ListsTheOtherJournalsWithFilesFrontToBack)
     delegate.setCurrentJournal(a);
     proxy.menuWillOpen();
     EXPECT_TRUE(proxy.docids().isEmpty());
+    EXPECT_FALSE(proxy.journalsItem()->isVisible());
 
     JournalHandle* b = open("Beta");
     JournalHandle* c = open("Gamma");
@@ -93,6 +96,16 @@ TEST_F(OtherJournalProxyTest, ListsTheOtherJournalsWithFilesFrontToBack)
     EXPECT_EQ(proxy.docids(), (QList<QUrl>{b->fileURL(), c->fileURL()}));
     EXPECT_EQ(proxy.otherJournals(), (QStringList{S("Beta"), S("Gamma")}));
     EXPECT_EQ(proxy.arrangedObjects(), proxy.docids());
+    // The expanding item is the last journal's; the one before it comes first in the menu.
+    EXPECT_TRUE(proxy.journalsItem()->isVisible());
+    EXPECT_EQ(proxy.docidsController()->arrangedObjects(), (QVariantList{b->fileURL(), c->fileURL()}));
+    EXPECT_EQ(proxy.journalsItem()->data().toUrl(), c->fileURL());
+    EXPECT_EQ(proxy.journalsItem()->text(), S("Gamma"));
+    QStringList titles;
+    for (QAction* item : menu.actions())
+        if (item->isVisible() && !item->isSeparator())
+            titles << item->text();
+    EXPECT_EQ(titles, (QStringList{S("Beta"), S("Gamma")}));
     ASSERT_TRUE(command(c->fileURL(), "New Note"));
     // Opening again replaces the submenus.
     proxy.menuWillOpen();

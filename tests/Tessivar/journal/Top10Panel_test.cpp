@@ -6,6 +6,9 @@
 #include "Stroven/foundation/ValueArchive.h"
 #include "Tessivar/journal/AppExecutor.h"
 #include "Tessivar/journal/Top10Transformers.h"
+#include "Tessivar/window/JournalLists.h"
+#include "Tessivar/windows/VisualizationViews.h"
+#include "Stroven/interface/MYWindow.h"
 #include "platform/workspace/FakeWorkspace.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/store/ManagedObject.h"
@@ -18,7 +21,6 @@
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -175,11 +177,11 @@ protected:
         e->setValueForKey(S("end_date"), kBase.addSecs(60 * minutes));
         return e;
     }
-    QStringList titles(QTreeWidget* table) const
+    QStringList titles(QTreeView* table) const
     {
         QStringList out;
-        for (int i = 0; i < table->topLevelItemCount(); ++i)
-            out << table->topLevelItem(i)->text(0);
+        for (int i = 0; i < table->model()->rowCount(); ++i)
+            out << table->model()->index(i, 0).data().toString();
         return out;
     }
 
@@ -194,12 +196,12 @@ TEST_F(Top10PanelTest, ListsFollowTheFrontApplicationNewestFirstOnePerDocument)
 {
     add("old", "/d/one.txt", "editor", 1);
     add("new", "/d/one.txt", "editor", 5);
-    add("two", "/d/two.txt", "editor", 3);
+    JournalEntry* two = add("two", "/d/two.txt", "editor", 3);
     add("web", "http://example.com/", "browser", 9);
     for (int i = 0; i < 30; ++i)
         add(qPrintable(QStringLiteral("many%1").arg(i)), qPrintable(QStringLiteral("/m/%1").arg(i)), "many", i);
-    EXPECT_EQ(panel.top10TableView()->topLevelItemCount(), 0);
-    EXPECT_EQ(panel.related10TableView()->topLevelItemCount(), 0);
+    EXPECT_EQ(panel.top10TableView()->model()->rowCount(), 0);
+    EXPECT_EQ(panel.related10TableView()->model()->rowCount(), 0);
 
     globalContext.setTo(S("top10_app_id"), S("editor"));
     EXPECT_EQ(titles(panel.top10TableView()), (QStringList{S("new"), S("two")}));
@@ -209,13 +211,45 @@ TEST_F(Top10PanelTest, ListsFollowTheFrontApplicationNewestFirstOnePerDocument)
     EXPECT_EQ(titles(panel.related10TableView()), (QStringList{S("new"), S("two")}));
 
     globalContext.setTo(S("top10_app_id"), S("many"));
-    EXPECT_EQ(panel.top10TableView()->topLevelItemCount(), 25);
-    EXPECT_EQ(panel.top10TableView()->topLevelItem(0)->text(0), S("many29"));
+    EXPECT_EQ(panel.top10TableView()->model()->rowCount(), 25);
+    EXPECT_EQ(titles(panel.top10TableView()).value(0), S("many29"));
+
+    // An entry deleted on its own leaves the lists.
+    globalContext.setTo(S("top10_app_id"), S("editor"));
+    QPointer<JournalEntry> gone = two;
+    current->deleteObject(two);
+    for (int i = 0; i < 5 && gone; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(titles(panel.top10TableView()), (QStringList{S("new")}));
 
     // The journal closes: the lists empty and nothing dangles.
     current = nullptr;
     owned.reset();
-    EXPECT_EQ(panel.top10TableView()->topLevelItemCount(), 0);
+    EXPECT_EQ(panel.top10TableView()->model()->rowCount(), 0);
+    EXPECT_TRUE(panel.top10JournalEntries()->content()->arrangedObjects().isEmpty());
+    EXPECT_EQ(panel.top10JournalEntries()->selection(), nullptr);
+}
+
+TEST_F(Top10PanelTest, ThePanelsFrameIsKeptUnderItsAutosaveName)
+{
+    const QString key = stroven::MYWindow::frameKey(S("Top10Panel"));
+    platform::UserDefaults::standard().setObjectForKey(S("40 50 333 222"), key);
+    panel.showTop10Panel();
+    EXPECT_EQ(panel.panel()->size(), QSize(333, 222));
+    panel.panel()->resize(350, 240);
+    EXPECT_TRUE(platform::UserDefaults::standard().stringForKey(key).endsWith(S(" 350 240")));
+
+    // A damaged frame is ignored.
+    platform::UserDefaults::standard().setObjectForKey(S("40 x 333 222"), key);
+    Top10PanelController other;
+    other.context = [] { return static_cast<platform::ObjectContext*>(nullptr); };
+    other.awakeFromNib();
+    other.showTop10Panel();
+    EXPECT_EQ(other.panel()->size(), QSize(460, 300));
+    platform::UserDefaults::standard().setObjectForKey(QVariant(), key);
 }
 
 TEST_F(Top10PanelTest, TheSortComesFromTheDefaults)
@@ -263,9 +297,9 @@ TEST_F(Top10PanelTest, AnActivatedRowOpensThroughTheOpenerWhichHidesAToggledPane
     add("doc", "https://example.com/a", "firefox-esr", 1);
     globalContext.setTo(S("top10_app_id"), S("firefox-esr"));
     panel.toggleTop10Panel();
-    QTreeWidget* table = panel.top10TableView();
-    ASSERT_EQ(table->topLevelItemCount(), 1);
-    emit table->itemActivated(table->topLevelItem(0), 0);
+    QTreeView* table = panel.top10TableView();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    emit table->activated(table->model()->index(0, 0));
     auto& desktop = static_cast<platform::workspace::FakeWorkspace&>(platform::workspace::Workspace::shared());
     ASSERT_EQ(desktop.openedWith.size(), 1);
     EXPECT_EQ(desktop.openedWith[0].second, S("firefox-esr"));
@@ -278,6 +312,11 @@ TEST_F(Top10PanelTest, ModeTabsSwitchTogetherAndThePopoverEditsTheShownList)
     panel.setSelectedModeTab(1);
     EXPECT_EQ(panel.top10ModeTabs()->currentIndex(), 1);
     EXPECT_EQ(panel.relatedModeTabs()->currentIndex(), 1);
+    // The thumbnail pages show the same entries as the lists.
+    EXPECT_EQ(panel.top10ModeTabs()->currentWidget(), panel.top10ThumbnailView());
+    EXPECT_EQ(panel.relatedModeTabs()->currentWidget(), panel.relatedThumbnailView());
+    EXPECT_EQ(panel.top10ThumbnailView()->content(), panel.top10JournalEntries()->content());
+    EXPECT_EQ(panel.relatedThumbnailView()->content(), panel.relatedJournalEntries()->content());
     panel.setSelectedModeTab(0);
 
     add("mine", "/d/mine", "editor", 1);
@@ -285,14 +324,14 @@ TEST_F(Top10PanelTest, ModeTabsSwitchTogetherAndThePopoverEditsTheShownList)
     globalContext.setTo(S("top10_app_id"), S("editor"));
     panel.showTop10Panel();
     panel.mainTab()->setCurrentIndex(1);
-    QTreeWidget* related = panel.related10TableView();
-    ASSERT_EQ(related->topLevelItemCount(), 2);
-    related->setCurrentItem(related->topLevelItem(1));
+    QTreeView* related = panel.related10TableView();
+    ASSERT_EQ(related->model()->rowCount(), 2);
+    related->setCurrentIndex(related->model()->index(1, 0));
     panel.showProperties();
     ASSERT_TRUE(panel.propertiesPopover());
     EXPECT_EQ(panel.propertiesPopover()->property("representedObject").value<QObject*>(), panel.relatedJournalEntries());
     EXPECT_EQ(panel.relatedJournalEntries()->selection()->valueForKey(S("win_name")), S("mine"));
-    const QRect row = related->visualItemRect(related->topLevelItem(1));
+    const QRect row = related->visualRect(related->model()->index(1, related->model()->columnCount() - 1));
     const QPoint rowRight = related->viewport()->mapToGlobal(QPoint(row.right(), row.center().y()));
     EXPECT_NEAR(panel.propertiesPopover()->geometry().left(), rowRight.x(), 2);
     EXPECT_NEAR(panel.propertiesPopover()->geometry().center().y(), rowRight.y(), panel.propertiesPopover()->height() / 2 + 1);
