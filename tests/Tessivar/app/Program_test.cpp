@@ -264,7 +264,9 @@ protected:
         wm->setActive(documentWindow);
         const QString made = QString(QStringLiteral("new entry ") + fileURLText(doc));
         EXPECT_TRUE(waitUntil([&] { return output().contains(made); }, 30000)) << output().toStdString();
-        EXPECT_TRUE(windowTitle(*x, journalWindow).contains(u'*')) << "the window shows the journal edited";
+        // The title follows the entry from the event loop, a moment after the log line.
+        EXPECT_TRUE(waitUntil([&] { return windowTitle(*x, journalWindow).contains(u'*'); }, 10000))
+            << "the window shows the journal edited";
     }
 
     QString document(const char* name)
