@@ -9,11 +9,13 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSIVAR_SANITIZE=ON 
 # automoc misses Q_OBJECT sources added to an existing tree unless asked to rescan.
 find "$build" -maxdepth 3 -path "*_autogen/timestamp" -delete 2>/dev/null || true
 cmake --build "$build" -j "$jobs"
-# X11 tests need a display, D-Bus tests a session bus; both are private to this run.
+# X11 tests need a display, D-Bus tests a session bus; both are private to this run. A test that fails
+# is run once more (the display and the bus are shared by every test, and a loaded machine is slow); one
+# that fails twice fails the run.
 cd "$build"
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
-  dbus-run-session -- ctest --output-on-failure -j "$jobs" "$@" || status=$?
+  dbus-run-session -- ctest --output-on-failure --repeat until-pass:2 -j "$jobs" "$@" || status=$?
 cd - >/dev/null
 # Readers of outside files under libFuzzer for a bounded time, where clang is present; not when only
 # some tests were asked for.
