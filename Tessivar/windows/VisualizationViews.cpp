@@ -43,22 +43,27 @@ JournalEntry* entryOf(const QVariant& object)
     return qobject_cast<JournalEntry*>(object.value<QObject*>());
 }
 
-// Leaves the key out for a missing value, as the pages test for its presence.
-void insertText(QVariantMap& map, const QString& key, const QVariant& value)
+// The entry's value as text under the page's key; left out when missing, as the pages test for its
+// presence.
+void insertText(QVariantMap& map, const QString& key, const JournalEntry& entry, const QString& entryKey)
 {
+    const QVariant value = entry.valueForKey(entryKey);
     if (!value.isNull() && value.isValid())
         map.insert(key, value.toString());
 }
 
-QDateTime dateOf(const JournalEntry* entry, const QString& key)
+QDateTime dateOf(const JournalEntry& entry, const QString& key)
 {
-    return entry->valueForKey(key).toDateTime();
+    return entry.valueForKey(key).toDateTime();
 }
 
-QString objectID(const QVariantMap& map)
+// The template's object ID as the page's "id".
+void insertObjectID(QVariantMap& map)
 {
-    return map.value(QStringLiteral("objectid")).toString();
+    map.insert(QStringLiteral("id"), map.value(QStringLiteral("objectid")).toString());
 }
+
+const QString kDayViewScript = QStringLiteral("calendar.fullCalendar (\"changeView\", \"agendaDay\");");
 
 } // namespace
 
@@ -129,6 +134,19 @@ VisualizationView::~VisualizationView()
     setDelegate(nullptr);
 }
 
+QVariantMap VisualizationView::dictionaryForObject(const QVariant& object)
+{
+    QVariantMap map = SSBTemplateView::dictionaryForObject(object);
+    if (const JournalEntry* entry = entryOf(object))
+        addEntryKeys(map, *entry);
+    return map;
+}
+
+void VisualizationView::selectDayView()
+{
+    evaluateScript(kDayViewScript);
+}
+
 std::optional<QByteArray> VisualizationView::webviewHandleCallRequest(stroven::SSBDocumentWebView*,
                                                                       const platform::URLRequest& request)
 {
@@ -179,19 +197,14 @@ void ThumbnailView::applyDarkLook()
     page()->setBackgroundColor(Qt::transparent);
 }
 
-QVariantMap ThumbnailView::dictionaryForObject(const QVariant& object)
+void ThumbnailView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    QVariantMap map = SSBTemplateView::dictionaryForObject(object);
-    const JournalEntry* entry = entryOf(object);
-    if (!entry)
-        return map;
-    insertText(map, QStringLiteral("app_name"), entry->valueForKey(QStringLiteral("app_name")));
-    map.insert(QStringLiteral("file_name"), entry->shortPath());
-    map.insert(QStringLiteral("recid"), entry->recid());
-    const QUrl image = entry->journalImageURL();
-    const QString item = image.isEmpty() ? entry->resolvedURL() : image.toString(QUrl::FullyEncoded);
+    insertText(map, QStringLiteral("app_name"), entry, QStringLiteral("app_name"));
+    map.insert(QStringLiteral("file_name"), entry.shortPath());
+    map.insert(QStringLiteral("recid"), entry.recid());
+    const QUrl image = entry.journalImageURL();
+    const QString item = image.isEmpty() ? entry.resolvedURL() : image.toString(QUrl::FullyEncoded);
     map.insert(QStringLiteral("ximg"), thumbnailRequestURL(QStringLiteral("ssb-xall"), item));
-    return map;
 }
 
 void ThumbnailView::handleSelection(const QVariantList& objects)
@@ -216,23 +229,18 @@ TimelineView::TimelineView(QWidget* parent)
 {
 }
 
-QVariantMap TimelineView::dictionaryForObject(const QVariant& object)
+void TimelineView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    QVariantMap map = SSBTemplateView::dictionaryForObject(object);
-    const JournalEntry* entry = entryOf(object);
-    if (!entry)
-        return map;
-    insertText(map, QStringLiteral("title"), entry->valueForKey(QStringLiteral("win_name")));
-    insertText(map, QStringLiteral("description"), entry->valueForKey(QStringLiteral("app_name")));
-    map.insert(QStringLiteral("recid"), entry->recid());
-    map.insert(QStringLiteral("id"), objectID(map));
+    insertText(map, QStringLiteral("title"), entry, QStringLiteral("win_name"));
+    insertText(map, QStringLiteral("description"), entry, QStringLiteral("app_name"));
+    map.insert(QStringLiteral("recid"), entry.recid());
+    insertObjectID(map);
     const QDateTime start = dateOf(entry, QStringLiteral("start_date"));
     const QDateTime end = dateOf(entry, QStringLiteral("end_date"));
     const bool span = start.isValid() && end.isValid() && start.secsTo(end) >= kDurationSeconds;
     map.insert(QStringLiteral("start"), pageDateText(start));
     map.insert(QStringLiteral("end"), pageDateText(span ? end : start));
     map.insert(QStringLiteral("durationEvent"), span);
-    return map;
 }
 
 // ---- CalView
@@ -242,33 +250,18 @@ CalView::CalView(QWidget* parent)
 {
 }
 
-QVariantMap CalView::dictionaryForObject(const QVariant& object)
+void CalView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    QVariantMap map = SSBTemplateView::dictionaryForObject(object);
-    const JournalEntry* entry = entryOf(object);
-    if (!entry)
-        return map;
-    insertText(map, QStringLiteral("title"), entry->valueForKey(QStringLiteral("win_name")));
-    insertText(map, QStringLiteral("description"), entry->valueForKey(QStringLiteral("app_name")));
-    map.insert(QStringLiteral("id"), entry->recid());
+    insertText(map, QStringLiteral("title"), entry, QStringLiteral("win_name"));
+    insertText(map, QStringLiteral("description"), entry, QStringLiteral("app_name"));
+    map.insert(QStringLiteral("id"), entry.recid());
     map.insert(QStringLiteral("className"),
-               QStringLiteral("x-%1").arg(qHash(static_cast<const void*>(entry))));
+               QStringLiteral("x-%1").arg(qHash(static_cast<const void*>(&entry))));
     map.insert(QStringLiteral("start"), pageDateText(dateOf(entry, QStringLiteral("start_date"))));
     const QDateTime end = dateOf(entry, QStringLiteral("end_date"));
     if (end.isValid())
         map.insert(QStringLiteral("end"), pageDateText(end));
     map.insert(QStringLiteral("allDay"), false);
-    return map;
-}
-
-QString CalView::dayViewScript()
-{
-    return QStringLiteral("calendar.fullCalendar (\"changeView\", \"agendaDay\");");
-}
-
-void CalView::selectDayView()
-{
-    evaluateScript(dayViewScript());
 }
 
 void CalView::selectWeekView()
@@ -303,14 +296,10 @@ MapView::MapView(QWidget* parent)
 {
 }
 
-QVariantMap MapView::dictionaryForObject(const QVariant& object)
+void MapView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    QVariantMap map = SSBTemplateView::dictionaryForObject(object);
-    const JournalEntry* entry = entryOf(object);
-    if (!entry)
-        return map;
-    insertText(map, QStringLiteral("name"), entry->valueForKey(QStringLiteral("win_name")));
-    map.insert(QStringLiteral("id"), objectID(map));
+    insertText(map, QStringLiteral("name"), entry, QStringLiteral("win_name"));
+    insertObjectID(map);
     const QDateTime start = dateOf(entry, QStringLiteral("start_date"));
     const QDateTime end = dateOf(entry, QStringLiteral("end_date"));
     qint64 area = 100;
@@ -320,13 +309,7 @@ QVariantMap MapView::dictionaryForObject(const QVariant& object)
     map.insert(QStringLiteral("data"),
                QVariantMap{{QStringLiteral("$area"), area},
                            {QStringLiteral("$color"),
-                            heatColour(entry->valueForKey(QStringLiteral("stare_count")).toLongLong())}});
-    return map;
-}
-
-void MapView::selectDayView()
-{
-    evaluateScript(CalView::dayViewScript());
+                            heatColour(entry.valueForKey(QStringLiteral("stare_count")).toLongLong())}});
 }
 
 // ---- TreeView
@@ -336,16 +319,11 @@ TreeView::TreeView(QWidget* parent)
 {
 }
 
-QVariantMap TreeView::dictionaryForObject(const QVariant& object)
+void TreeView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    QVariantMap map = SSBTemplateView::dictionaryForObject(object);
-    const JournalEntry* entry = entryOf(object);
-    if (!entry)
-        return map;
-    insertText(map, QStringLiteral("name"), entry->valueForKey(QStringLiteral("win_name")));
-    map.insert(QStringLiteral("id"), objectID(map));
-    map.insert(QStringLiteral("recid"), entry->recid());
-    return map;
+    insertText(map, QStringLiteral("name"), entry, QStringLiteral("win_name"));
+    insertObjectID(map);
+    map.insert(QStringLiteral("recid"), entry.recid());
 }
 
 QVariant TreeView::handleAllEntries()
@@ -384,11 +362,6 @@ QVariant TreeView::handleAllEntries()
     return QVariantMap{{QStringLiteral("nodes"), nodes}, {QStringLiteral("links"), links}};
 }
 
-void TreeView::selectDayView()
-{
-    evaluateScript(CalView::dayViewScript());
-}
-
 // ---- ReportView
 
 ReportView::ReportView(QWidget* parent)
@@ -396,18 +369,14 @@ ReportView::ReportView(QWidget* parent)
 {
 }
 
-QVariantMap ReportView::dictionaryForObject(const QVariant& object)
+void ReportView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    QVariantMap map = SSBTemplateView::dictionaryForObject(object);
-    const JournalEntry* entry = entryOf(object);
-    if (!entry)
-        return map;
-    insertText(map, QStringLiteral("app_name"), entry->valueForKey(QStringLiteral("app_name")));
-    map.insert(QStringLiteral("recid"), entry->recid());
-    const QString url = entry->resolvedURL();
+    insertText(map, QStringLiteral("app_name"), entry, QStringLiteral("app_name"));
+    map.insert(QStringLiteral("recid"), entry.recid());
+    const QString url = entry.resolvedURL();
     map.insert(QStringLiteral("url"), url);
-    map.insert(QStringLiteral("title"), entry->niceTitle());
-    const QUrl image = entry->journalImageURL();
+    map.insert(QStringLiteral("title"), entry.niceTitle());
+    const QUrl image = entry.journalImageURL();
     if (!image.isEmpty()) {
         // The modification time makes a changed image load again.
         const QDateTime modified = QFileInfo(image.toLocalFile()).lastModified();
@@ -417,7 +386,6 @@ QVariantMap ReportView::dictionaryForObject(const QVariant& object)
     } else {
         map.insert(QStringLiteral("ximg"), thumbnailRequestURL(QStringLiteral("ssb-call"), url));
     }
-    return map;
 }
 
 } // namespace tessivar

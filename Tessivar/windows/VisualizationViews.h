@@ -12,6 +12,8 @@
 
 namespace tessivar {
 
+class JournalEntry;
+
 // Pictures of an item ("/..." a path, else a URL text); each may run on any thread.
 using ThumbnailMaker = QImage (*)(const QString& pathOrUrl);
 struct ViewThumbnailMakers
@@ -34,7 +36,7 @@ QString thumbnailRequestURL(const QString& scheme, const QString& urlText);
 std::optional<QString> thumbnailRequestItem(const platform::URLRequest& request);
 QByteArray pngData(const QImage& image);
 
-// The base of the views: the thumbnail request and the page file.
+// The base of the views: the page file, the entry's dictionary and the thumbnail request.
 class VisualizationView : public stroven::SSBTemplateView
 {
     Q_OBJECT
@@ -48,6 +50,14 @@ public:
     // picture kind fixed at construction.
     std::optional<QByteArray> webviewHandleCallRequest(stroven::SSBDocumentWebView* view,
                                                        const platform::URLRequest& request) final;
+    // The template's keys and, for a journal entry, the view's own.
+    QVariantMap dictionaryForObject(const QVariant& object) final;
+    // The calendar's day-view script; the other pages may ignore it.
+    void selectDayView();
+
+protected:
+    // Adds the page's keys for the entry to the template's.
+    virtual void addEntryKeys(QVariantMap& map, const JournalEntry& entry) = 0;
 
 private:
     const Picture m_picture;
@@ -65,10 +75,10 @@ public:
     QObject* journalFilter() const { return m_journalFilter; }
     void setJournalFilter(QObject* filter) { m_journalFilter = filter; }
 
-    QVariantMap dictionaryForObject(const QVariant& object) override;
     void handleSelection(const QVariantList& objects) override;
 
 protected:
+    void addEntryKeys(QVariantMap& map, const JournalEntry& entry) override;
     void applyDarkLook();
 
 private:
@@ -90,7 +100,9 @@ public:
     // At least this long from start to end, an entry is drawn as a span.
     static constexpr qint64 kDurationSeconds = 120;
     explicit TimelineView(QWidget* parent = nullptr);
-    QVariantMap dictionaryForObject(const QVariant& object) override;
+
+protected:
+    void addEntryKeys(QVariantMap& map, const JournalEntry& entry) override;
 };
 
 class CalView : public VisualizationView
@@ -98,16 +110,16 @@ class CalView : public VisualizationView
     Q_OBJECT
 public:
     explicit CalView(QWidget* parent = nullptr);
-    QVariantMap dictionaryForObject(const QVariant& object) override;
 
-    // The page's calendar commands.
-    static QString dayViewScript();
-    void selectDayView();
+    // The page's calendar commands, with the day view of the base.
     void selectWeekView();
     void selectMonthView();
     void goToday();
     void goNextDay();
     void goPreviousDay();
+
+protected:
+    void addEntryKeys(QVariantMap& map, const JournalEntry& entry) override;
 };
 
 class MapView : public VisualizationView
@@ -115,9 +127,9 @@ class MapView : public VisualizationView
     Q_OBJECT
 public:
     explicit MapView(QWidget* parent = nullptr);
-    QVariantMap dictionaryForObject(const QVariant& object) override;
-    // The calendar's day-view script; the page may ignore it.
-    void selectDayView();
+
+protected:
+    void addEntryKeys(QVariantMap& map, const JournalEntry& entry) override;
 };
 
 class TreeView : public VisualizationView
@@ -125,11 +137,12 @@ class TreeView : public VisualizationView
     Q_OBJECT
 public:
     explicit TreeView(QWidget* parent = nullptr);
-    QVariantMap dictionaryForObject(const QVariant& object) override;
     // {nodes: every arranged entry, links: {source, target} node indexes of every relation between two
     // of them}.
     QVariant handleAllEntries() override;
-    void selectDayView();
+
+protected:
+    void addEntryKeys(QVariantMap& map, const JournalEntry& entry) override;
 };
 
 class ReportView : public VisualizationView
@@ -137,7 +150,9 @@ class ReportView : public VisualizationView
     Q_OBJECT
 public:
     explicit ReportView(QWidget* parent = nullptr);
-    QVariantMap dictionaryForObject(const QVariant& object) override;
+
+protected:
+    void addEntryKeys(QVariantMap& map, const JournalEntry& entry) override;
 };
 
 } // namespace tessivar
