@@ -4,6 +4,7 @@
 
 #include "platform/bundle/Bundle.h"
 #include "platform/files/AtomicWrite.h"
+#include "platform/format/BackslashEscape.h"
 #include "platform/ipc/ApplicationService.h"
 
 #include <QCoreApplication>
@@ -27,22 +28,8 @@ QString escapeStringValue(const QString& text)
 {
     QString out;
     for (const QChar ch : text) {
-        switch (ch.unicode()) {
-        case '\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            out += QStringLiteral("\\n");
-            break;
-        case '\t':
-            out += QStringLiteral("\\t");
-            break;
-        case '\r':
-            out += QStringLiteral("\\r");
-            break;
-        default:
+        if (!platform::appendBackslashEscape(out, ch))
             out += ch;
-        }
     }
     return out;
 }

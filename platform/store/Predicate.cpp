@@ -1,5 +1,6 @@
 #include "platform/store/Predicate.h"
 
+#include "platform/format/BackslashEscape.h"
 #include "platform/store/PredicateNode_p.h"
 #include "platform/store/StoreLog_p.h"
 #include "platform/values/Values.h"
@@ -135,23 +136,9 @@ QString quotedText(const QString& s)
     out.reserve(s.size() + 2);
     out += u'"';
     for (QChar c : s) {
-        switch (c.unicode()) {
-        case '"':
+        if (c == u'"') {
             out += QStringLiteral("\\\"");
-            break;
-        case '\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            out += QStringLiteral("\\n");
-            break;
-        case '\t':
-            out += QStringLiteral("\\t");
-            break;
-        case '\r':
-            out += QStringLiteral("\\r");
-            break;
-        default:
+        } else if (!platform::appendBackslashEscape(out, c)) {
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
             else

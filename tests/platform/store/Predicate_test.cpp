@@ -180,6 +180,11 @@ TEST(Predicate, ArgumentsAreValuesNeverText)
     ASSERT_TRUE(back.isValid());
     EXPECT_TRUE(back.evaluate(QVariantMap{{QStringLiteral("tag_name"), hostile}}));
     EXPECT_EQ(back, p);
+    // Backslashes and control characters are escaped in the format text and read back as they were.
+    const QString controls = QString::fromUtf8("a\\b\nc\td\re\x01" "f");
+    const Predicate escaped = Predicate::fromFormat(QStringLiteral("tag_name == %@"), {controls});
+    EXPECT_EQ(escaped.predicateFormat(), QStringLiteral("tag_name == \"a\\\\b\\nc\\td\\re\\u0001f\""));
+    EXPECT_EQ(Predicate::fromFormat(escaped.predicateFormat()), escaped);
 }
 
 TEST(Predicate, CompoundsBuiltInCode)
