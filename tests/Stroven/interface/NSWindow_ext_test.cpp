@@ -1,7 +1,7 @@
 #include "Stroven/interface/NSWindow_ext.h"
 
 #include "platform/desktop/WindowManagerRequests.h"
-#include "tests/platform/desktop/X11TestSupport.h"
+#include "support/QtOnX11.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,41 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace stroven;
 using namespace tessivar::test;
 
 namespace {
 
 // Levels and activation are the window manager's business: these tests run on the X display.
-const bool useX11 = [] {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
-
-class NSWindowExt : public X11DisplayTest
+class NSWindowExt : public QtX11WindowManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        X11DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
-            GTEST_SKIP() << "not on X11";
-        openbox = std::make_unique<Openbox>(*x);
-        if (!openbox->start())
-            GTEST_SKIP() << "openbox did not start";
-    }
-    void TearDown() override
-    {
-        openbox.reset();
-        X11DisplayTest::TearDown();
-    }
     static QStringList state(QWidget& w) { return platform::windowManagerState(quint32(w.winId())); }
-    std::unique_ptr<Openbox> openbox;
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/services/MYPluginController.h"
 #include "platform/desktop/WindowManagerRequests.h"
-#include "tests/platform/desktop/X11TestSupport.h"
+#include "support/QtOnX11.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -22,33 +22,7 @@ using namespace tessivar::test;
 
 namespace {
 
-const bool useX11 = [] {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
-
-class Top10Display : public X11DisplayTest
-{
-protected:
-    void SetUp() override
-    {
-        X11DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
-            GTEST_SKIP() << "not on X11";
-        openbox = std::make_unique<Openbox>(*x);
-        if (!openbox->start())
-            GTEST_SKIP() << "openbox did not start";
-    }
-    void TearDown() override
-    {
-        openbox.reset();
-        X11DisplayTest::TearDown();
-    }
-    std::unique_ptr<Openbox> openbox;
-};
+using Top10Display = QtX11WindowManagerTest;
 
 TEST_F(Top10Display, FloatingPinnedAndNormalAreTheWindowManagersState)
 {

@@ -1,6 +1,6 @@
 #include "platform/desktop/ScreenAreaPicker.h"
 
-#include "X11TestSupport.h"
+#include "support/QtOnX11.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,32 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using platform::ScreenAreaPicker;
-using tessivar::test::X11DisplayTest;
+using tessivar::test::QtX11Test;
 
 namespace {
 
 // The picture is the display's own: these tests run on the X display.
-const bool useX11 = [] {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
-
-class ScreenAreaPickerTest : public X11DisplayTest
-{
-protected:
-    void SetUp() override
-    {
-        X11DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
-            GTEST_SKIP() << "not on the X display";
-    }
-};
+using ScreenAreaPickerTest = QtX11Test;
 
 // Runs the action once the picker holds the screen, then waits for its answer.
 bool pickWith(ScreenAreaPicker& picker, const std::function<void()>& action, QRect* area, QImage* part)
