@@ -31,6 +31,12 @@ QImage recordingPicture(const QString&)
     return image;
 }
 
+// How many elements of the page the CSS selector matches.
+int count(stroven::SSBTemplateView& view, const char* selector)
+{
+    return evaluate(view, QStringLiteral("document.querySelectorAll('%1').length").arg(QLatin1String(selector))).toInt();
+}
+
 // Six entries (four that lasted, two moments; one titled with markup) and one relation, in a view
 // shown in a window.
 struct PageFixture
@@ -96,7 +102,7 @@ struct PageFixture
                                    "'<img src=x onerror=alert(1)>')")
                         .toBool())
             << name;
-        EXPECT_EQ(evaluate(view, "document.querySelectorAll('img[src=\"x\"], [onerror]').length").toInt(), 0) << name;
+        EXPECT_EQ(count(view, "img[src=\"x\"], [onerror]"), 0) << name;
     }
     void grab(QWidget& view, const char* name)
     {
@@ -122,7 +128,7 @@ TEST(VisualizationPages, ThumbnailsShowACellPerEntryAndSelectBothWays)
     PageFixture f;
     ThumbnailView view;
     ASSERT_TRUE(f.show(view));
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('.cell').length").toInt(), 6);
+    EXPECT_EQ(count(view, ".cell"), 6);
     const QStringList sources = evaluate(view, "Array.from(document.querySelectorAll('.cell img')).map(i => i.src)")
                                     .toStringList();
     ASSERT_EQ(sources.size(), 6);
@@ -162,9 +168,9 @@ TEST(VisualizationPages, TimelineDrawsBarsForSpansAndMarksForMoments)
     TimelineView view;
     ASSERT_TRUE(f.show(view));
     // 30 s and no end are moments; the rest lasted.
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('rect.bar').length").toInt(), 4);
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('circle.mark').length").toInt(), 2);
-    EXPECT_GT(evaluate(view, "document.querySelectorAll('.axis .tick').length").toInt(), 1);
+    EXPECT_EQ(count(view, "rect.bar"), 4);
+    EXPECT_EQ(count(view, "circle.mark"), 2);
+    EXPECT_GT(count(view, ".axis .tick"), 1);
     f.expectMarkupAsText(view, "timeline");
     f.grab(view, "timeline");
 }
@@ -223,7 +229,7 @@ TEST(VisualizationPages, TreeMapHasATilePerEntryColouredByHeat)
     PageFixture f;
     MapView view;
     ASSERT_TRUE(f.show(view));
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('.tile').length").toInt(), 6);
+    EXPECT_EQ(count(view, ".tile"), 6);
     EXPECT_EQ(evaluate(view, QStringLiteral("getComputedStyle(Array.from(document.querySelectorAll('.tile'))"
                                             ".find(t => t.dataset.id == '%1')).backgroundColor")
                                  .arg(f.id(0)))
@@ -241,8 +247,8 @@ TEST(VisualizationPages, GraphHasANodePerEntryAndAnEdgePerRelation)
     PageFixture f;
     TreeView view;
     ASSERT_TRUE(f.show(view));
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('circle.node').length").toInt(), 6);
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('line.link').length").toInt(), 1);
+    EXPECT_EQ(count(view, "circle.node"), 6);
+    EXPECT_EQ(count(view, "line.link"), 1);
     f.expectMarkupAsText(view, "graph");
     QTest::qWait(1500);
     f.grab(view, "graph");
@@ -270,7 +276,7 @@ TEST(VisualizationPages, LargeGraphsAreDrawnOnACanvasThatCountsItsItems)
     EXPECT_EQ(evaluate(view, "document.querySelector('canvas.chart').dataset.nodeCount").toString(), "1600");
     // The fixture's own relation is between entries not shown.
     EXPECT_EQ(evaluate(view, "document.querySelector('canvas.chart').dataset.linkCount").toString(), "1599");
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('circle, line').length").toInt(), 0);
+    EXPECT_EQ(count(view, "circle, line"), 0);
     f.grab(view, "graph-large");
 }
 
@@ -279,8 +285,8 @@ TEST(VisualizationPages, ReportHasARowPerEntry)
     PageFixture f;
     ReportView view;
     ASSERT_TRUE(f.show(view));
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('.report-row').length").toInt(), 6);
-    EXPECT_EQ(evaluate(view, "document.querySelectorAll('a').length").toInt(), 0);
+    EXPECT_EQ(count(view, ".report-row"), 6);
+    EXPECT_EQ(count(view, "a"), 0);
     f.expectMarkupAsText(view, "report");
     f.grab(view, "report");
 }
