@@ -76,23 +76,20 @@ const std::vector<Row>& rows()
 
 void fill(ManagedObject* o, const Row& e)
 {
-    o->setValueForKey(QStringLiteral("recid"), e.recid);
-    o->setValueForKey(QStringLiteral("start_date"), e.start);
-    o->setValueForKey(QStringLiteral("end_date"), e.end);
-    o->setValueForKey(QStringLiteral("url_path"), e.url);
-    o->setValueForKey(QStringLiteral("url_mdate"), e.mdate);
-    o->setValueForKey(QStringLiteral("url_modified"), e.modified);
-    o->setValueForKey(QStringLiteral("app_name"), e.app);
-    o->setValueForKey(QStringLiteral("app_id"), e.appId);
-    o->setValueForKey(QStringLiteral("win_name"), e.title);
+    const std::pair<QString, QVariant> values[] = {
+        {QStringLiteral("recid"), e.recid},         {QStringLiteral("start_date"), e.start},
+        {QStringLiteral("end_date"), e.end},        {QStringLiteral("url_path"), e.url},
+        {QStringLiteral("url_mdate"), e.mdate},     {QStringLiteral("url_modified"), e.modified},
+        {QStringLiteral("app_name"), e.app},        {QStringLiteral("app_id"), e.appId},
+        {QStringLiteral("win_name"), e.title},      {QStringLiteral("file_ext"), e.ext},
+        {QStringLiteral("file_kind"), e.kind},      {QStringLiteral("stare_count"), e.count},
+        {QStringLiteral("orderid"), e.order},       {QStringLiteral("is_flagged"), e.flagged},
+        {QStringLiteral("type"), e.type},
+    };
+    for (const auto& [key, value] : values)
+        o->setValueForKey(key, value);
     if (!e.tags.isEmpty())
         o->setValueForKey(QStringLiteral("tags"), e.tags);
-    o->setValueForKey(QStringLiteral("file_ext"), e.ext);
-    o->setValueForKey(QStringLiteral("file_kind"), e.kind);
-    o->setValueForKey(QStringLiteral("stare_count"), e.count);
-    o->setValueForKey(QStringLiteral("orderid"), e.order);
-    o->setValueForKey(QStringLiteral("is_flagged"), e.flagged);
-    o->setValueForKey(QStringLiteral("type"), e.type);
 }
 
 std::unique_ptr<ObjectContext> openContext(const QString& path)
@@ -143,14 +140,18 @@ double residentMB()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void BM_SaveNewEntries_Ours(benchmark::State& state)
+// One save of every entry into a new store a run; the clock covers the inserts too when asked.
+void runSaves(benchmark::State& state, const QString& name, bool timeInserts)
 {
     int run = 0;
     for (auto _ : state) {
-        const QString path = scratch().filePath(QStringLiteral("save%1.tessivar").arg(run++));
+        const QString path = scratch().filePath(QStringLiteral("%1%2.tessivar").arg(name).arg(run++));
         auto ctx = openContext(path);
-        insertAll(*ctx);
+        if (!timeInserts)
+            insertAll(*ctx);
         const auto start = std::chrono::steady_clock::now();
+        if (timeInserts)
+            insertAll(*ctx);
         const bool ok = ctx->save();
         state.SetIterationTime(seconds(start));
         if (!ok)
@@ -159,6 +160,11 @@ void BM_SaveNewEntries_Ours(benchmark::State& state)
         QCoreApplication::processEvents();
         QFile::remove(path);
     }
+}
+
+void BM_SaveNewEntries_Ours(benchmark::State& state)
+{
+    runSaves(state, QStringLiteral("save"), false);
     state.counters["entries"] = kEntries;
 }
 
@@ -237,20 +243,7 @@ void BM_SaveNewEntries_RawSqlite(benchmark::State& state)
 
 void BM_InsertAndSave_Ours(benchmark::State& state)
 {
-    int run = 0;
-    for (auto _ : state) {
-        const QString path = scratch().filePath(QStringLiteral("insert%1.tessivar").arg(run++));
-        auto ctx = openContext(path);
-        const auto start = std::chrono::steady_clock::now();
-        insertAll(*ctx);
-        const bool ok = ctx->save();
-        state.SetIterationTime(seconds(start));
-        if (!ok)
-            state.SkipWithError("save failed");
-        ctx.reset();
-        QCoreApplication::processEvents();
-        QFile::remove(path);
-    }
+    runSaves(state, QStringLiteral("insert"), true);
 }
 
 void BM_OpenAndFetchAll_Ours(benchmark::State& state)
