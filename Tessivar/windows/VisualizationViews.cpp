@@ -63,7 +63,11 @@ void insertObjectID(QVariantMap& map)
     map.insert(QStringLiteral("id"), map.value(QStringLiteral("objectid")).toString());
 }
 
-const QString kDayViewScript = QStringLiteral("calendar.fullCalendar (\"changeView\", \"agendaDay\");");
+// The calendar page's command with its arguments.
+QString calendarScript(const char* arguments)
+{
+    return QStringLiteral("calendar.fullCalendar (%1);").arg(QLatin1StringView(arguments));
+}
 
 } // namespace
 
@@ -144,7 +148,7 @@ QVariantMap VisualizationView::dictionaryForObject(const QVariant& object)
 
 void VisualizationView::selectDayView()
 {
-    evaluateScript(kDayViewScript);
+    evaluateScript(calendarScript(R"("changeView", "agendaDay")"));
 }
 
 std::optional<QByteArray> VisualizationView::webviewHandleCallRequest(stroven::SSBDocumentWebView*,
@@ -266,27 +270,27 @@ void CalView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 
 void CalView::selectWeekView()
 {
-    evaluateScript(QStringLiteral("calendar.fullCalendar (\"changeView\", \"agendaWeek\");"));
+    evaluateScript(calendarScript(R"("changeView", "agendaWeek")"));
 }
 
 void CalView::selectMonthView()
 {
-    evaluateScript(QStringLiteral("calendar.fullCalendar (\"changeView\", \"month\");"));
+    evaluateScript(calendarScript(R"("changeView", "month")"));
 }
 
 void CalView::goToday()
 {
-    evaluateScript(QStringLiteral("calendar.fullCalendar (\"today\");"));
+    evaluateScript(calendarScript(R"("today")"));
 }
 
 void CalView::goNextDay()
 {
-    evaluateScript(QStringLiteral("calendar.fullCalendar (\"next\");"));
+    evaluateScript(calendarScript(R"("next")"));
 }
 
 void CalView::goPreviousDay()
 {
-    evaluateScript(QStringLiteral("calendar.fullCalendar (\"prev\");"));
+    evaluateScript(calendarScript(R"("prev")"));
 }
 
 // ---- MapView
