@@ -63,6 +63,20 @@ void insertObjectID(QVariantMap& map)
     map.insert(QStringLiteral("id"), map.value(QStringLiteral("objectid")).toString());
 }
 
+// The window title and the application as the timeline and the calendar show them.
+void insertTitleAndDescription(QVariantMap& map, const JournalEntry& entry)
+{
+    insertText(map, QStringLiteral("title"), entry, QStringLiteral("win_name"));
+    insertText(map, QStringLiteral("description"), entry, QStringLiteral("app_name"));
+}
+
+// The window title as the tree map and the graph name a node, and the node's ID.
+void insertNameAndID(QVariantMap& map, const JournalEntry& entry)
+{
+    insertText(map, QStringLiteral("name"), entry, QStringLiteral("win_name"));
+    insertObjectID(map);
+}
+
 // The calendar page's command with its arguments.
 QString calendarScript(const char* arguments)
 {
@@ -235,8 +249,7 @@ TimelineView::TimelineView(QWidget* parent)
 
 void TimelineView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    insertText(map, QStringLiteral("title"), entry, QStringLiteral("win_name"));
-    insertText(map, QStringLiteral("description"), entry, QStringLiteral("app_name"));
+    insertTitleAndDescription(map, entry);
     map.insert(QStringLiteral("recid"), entry.recid());
     insertObjectID(map);
     const QDateTime start = dateOf(entry, QStringLiteral("start_date"));
@@ -256,8 +269,7 @@ CalView::CalView(QWidget* parent)
 
 void CalView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    insertText(map, QStringLiteral("title"), entry, QStringLiteral("win_name"));
-    insertText(map, QStringLiteral("description"), entry, QStringLiteral("app_name"));
+    insertTitleAndDescription(map, entry);
     map.insert(QStringLiteral("id"), entry.recid());
     map.insert(QStringLiteral("className"),
                QStringLiteral("x-%1").arg(qHash(static_cast<const void*>(&entry))));
@@ -302,8 +314,7 @@ MapView::MapView(QWidget* parent)
 
 void MapView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    insertText(map, QStringLiteral("name"), entry, QStringLiteral("win_name"));
-    insertObjectID(map);
+    insertNameAndID(map, entry);
     const QDateTime start = dateOf(entry, QStringLiteral("start_date"));
     const QDateTime end = dateOf(entry, QStringLiteral("end_date"));
     qint64 area = 100;
@@ -325,8 +336,7 @@ TreeView::TreeView(QWidget* parent)
 
 void TreeView::addEntryKeys(QVariantMap& map, const JournalEntry& entry)
 {
-    insertText(map, QStringLiteral("name"), entry, QStringLiteral("win_name"));
-    insertObjectID(map);
+    insertNameAndID(map, entry);
     map.insert(QStringLiteral("recid"), entry.recid());
 }
 
