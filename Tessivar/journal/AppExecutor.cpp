@@ -7,12 +7,15 @@
 #include "Stroven/services/MYPluginController.h"
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocuments.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/desktop/Clock.h"
 #include "platform/events/MethodInvoker.h"
 #include "platform/values/Values.h"
 #include "platform/workspace/Workspace.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcAppExecutor, "tessivar.appexecutor", QtInfoMsg)
@@ -88,7 +91,13 @@ void AppExecutor::workspaceOpen(const QString& text, const QString& appId)
         qCWarning(lcAppExecutor).noquote() << QStringLiteral("invalid URL: %1").arg(text);
         return;
     }
-    // Compiled scripts have no runtime here: they open as any other file would.
+    // A compiled script runs instead of being opened.
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().compare(QLatin1String("scpt"), Qt::CaseInsensitive) == 0) {
+        m_executingAS = true;
+        const QString script = url.toString(QUrl::FullyEncoded);
+        platform::Clock::shared().callAfter(this, kScriptDelay, [this, script] { executeAppleScript(script); });
+        return;
+    }
     platform::workspace::Workspace& workspace = platform::workspace::Workspace::shared();
     if (!appId.isEmpty() && workspace.openUrlsWithApplication({url}, appId))
         return;
@@ -96,6 +105,28 @@ void AppExecutor::workspaceOpen(const QString& text, const QString& appId)
         return;
     qCWarning(lcAppExecutor).noquote() << QStringLiteral("could not open %1").arg(trimmed);
     stroven::MYDisplayError(QStringLiteral("The item could not be opened."), trimmed);
+}
+
+QString AppExecutor::scriptRunner()
+{
+    const QString program = platform::UserDefaults::standard().stringForKey(kScriptRunnerKey).trimmed();
+    return program.isEmpty() ? kDefaultScriptRunner : program;
+}
+
+void AppExecutor::executeAppleScript(const QString& text)
+{
+    m_executingAS = true;
+    const QUrl url = stroven::u(text.trimmed());
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    const QString program = scriptRunner();
+    // The path is the runner's one argument; no shell ever reads it.
+    if (path.isEmpty())
+        qCWarning(lcAppExecutor).noquote() << QStringLiteral("no script file in %1").arg(text);
+    else if (!QProcess::startDetached(program, {path}))
+        qCWarning(lcAppExecutor).noquote() << QStringLiteral("could not start %1 for %2").arg(program, path);
+    else
+        qCInfo(lcAppExecutor).noquote() << QStringLiteral("started %1 for %2").arg(program, path);
+    m_executingAS = false;
 }
 
 void AppExecutor::notifyDelegate(const QString& url)

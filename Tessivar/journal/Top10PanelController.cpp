@@ -6,6 +6,7 @@
 #include "Stroven/interface/NSWindow_ext.h"
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/OtherJournalProxy.h"
+#include "Tessivar/window/EntryPropertiesPopover.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/windows/VisualizationViews.h"
 #include "platform/controllers/ArrayController.h"
@@ -15,11 +16,10 @@
 #include "platform/store/ObjectContext.h"
 #include "platform/values/Values.h"
 
-#include <QFormLayout>
+#include <QAction>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLocale>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -263,6 +263,13 @@ void Top10PanelController::build()
         (*table)->header()->setStretchLastSection(true);
         connect(*table, &QAbstractItemView::activated, this,
                 [this, entries](const QModelIndex& index) { openItem(entries, index); });
+        // The selected entry's properties, from the list's context menu or its key.
+        auto* properties = new QAction(tr("Properties…"), *table);
+        properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+        properties->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(properties, &QAction::triggered, this, [this] { showProperties(); });
+        (*table)->addAction(properties);
+        (*table)->setContextMenuPolicy(Qt::ActionsContextMenu);
         (*modes)->addWidget(*table);
         *thumbnails = new Top10ThumbnailView;
         (*thumbnails)->setContent(entries->content());
@@ -386,6 +393,11 @@ void Top10PanelController::cancelOperation(QObject*)
         m_panel->hide();
 }
 
+EntryPropertiesPopover* Top10PanelController::propertiesPopover() const
+{
+    return m_popover;
+}
+
 void Top10PanelController::showProperties(QObject*)
 {
     if (!m_panel)
@@ -394,37 +406,9 @@ void Top10PanelController::showProperties(QObject*)
                        m_mainTab->currentWidget()->property("identifier").toString() == QLatin1String("1");
     Top10ArrayController* entries = top10 ? m_top10Entries : m_relatedEntries;
     Top10TableView* table = top10 ? m_top10Table : m_relatedTable;
-    platform::ManagedObject* entry = entries->selection();
-    const QModelIndex row = table->currentIndex();
-    if (!entry || !row.isValid())
-        return;
-    delete m_popover;
-    m_popover = new QWidget(m_panel, Qt::Popup);
-    m_popover->setAttribute(Qt::WA_DeleteOnClose);
-    m_popover->setProperty("representedObject", QVariant::fromValue<QObject*>(entries));
-    auto* form = new QFormLayout(m_popover);
-    for (const char* key : {"win_name", "comments", "tags"}) {
-        auto* field = new QLineEdit(entry->valueForKey(QString::fromUtf8(key)).toString(), m_popover);
-        field->setObjectName(QString::fromUtf8(key));
-        QPointer<platform::ManagedObject> edited = entry;
-        connect(field, &QLineEdit::editingFinished, m_popover, [edited, field, key] {
-            if (edited)
-                edited->setValueForKey(QString::fromUtf8(key), field->text());
-        });
-        form->addRow(QString::fromUtf8(key) == QLatin1String("win_name") ? QStringLiteral("Title:")
-                     : QString::fromUtf8(key) == QLatin1String("comments") ? QStringLiteral("Comments:")
-                                                                            : QStringLiteral("Tags:"),
-                     field);
-    }
-    // Beside the row: the right edge of its last visible column.
-    int last = table->model()->columnCount() - 1;
-    while (last > 0 && table->isColumnHidden(last))
-        --last;
-    const QRect column = table->visualRect(row.siblingAtColumn(last));
-    const QPoint anchor = table->viewport()->mapToGlobal(QPoint(column.right(), column.center().y()));
-    m_popover->adjustSize();
-    m_popover->move(anchor.x(), anchor.y() - m_popover->height() / 2);
-    m_popover->show();
+    if (!m_popover)
+        m_popover = new EntryPropertiesPopover(m_panel);
+    (void)m_popover->showForSelectedRow(entries->content(), table);
 }
 
 } // namespace tessivar

@@ -26,6 +26,7 @@ class ObjectContext;
 
 namespace tessivar {
 
+class EntryPropertiesPopover;
 class Top10TableView;
 class Top10ThumbnailView;
 
@@ -125,7 +126,8 @@ public:
     QTabWidget* mainTab() const { return m_mainTab; }
     QStackedWidget* top10ModeTabs() const { return m_top10ModeTabs; }
     QStackedWidget* relatedModeTabs() const { return m_relatedModeTabs; }
-    QWidget* propertiesPopover() const { return m_popover; }
+    // Made when first shown.
+    EntryPropertiesPopover* propertiesPopover() const;
     RelatedPredicateTransformer& relatedPredicate() { return m_relatedPredicate; }
 
 private:
@@ -143,7 +145,7 @@ private:
     QTabWidget* m_mainTab = nullptr;
     QStackedWidget* m_top10ModeTabs = nullptr;
     QStackedWidget* m_relatedModeTabs = nullptr;
-    QPointer<QWidget> m_popover;
+    QPointer<EntryPropertiesPopover> m_popover;
     qint64 m_selectedModeTab = 0;
     qint64 m_activationMode = 0;
     RelatedPredicateTransformer m_relatedPredicate;

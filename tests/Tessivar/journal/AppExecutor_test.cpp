@@ -4,6 +4,8 @@
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/services/MYPluginController.h"
 #include "Tessivar/journal/JournalDocuments.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/desktop/VirtualClock.h"
 #include "platform/dialogs/FakeDialogEngine.h"
 #include "platform/workspace/FakeWorkspace.h"
 
@@ -11,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +91,8 @@ protected:
     {
         Workspace::setShared(nullptr);
         platform::dialogs::DialogEngine::setInstance(nullptr);
+        platform::Clock::setShared(nullptr);
+        platform::UserDefaults::standard().removeObjectForKey(AppExecutor::kScriptRunnerKey);
     }
 
     // A user plug-in whose open_path is the body.
@@ -204,11 +210,6 @@ TEST_F(AppExecutorTest, TheWorkspaceOpensWithTheNamedApplicationElseTheDefault)
 
     executor.openURL(S("https://example.com/x"), S("no.such.App"));
     EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl(S("https://example.com/x"))});
-
-    // Scripts are items like any other.
-    desktop->opened.clear();
-    executor.openURL(S("file:///tmp/job.scpt"));
-    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(S("/tmp/job.scpt"))});
 }
 
 TEST_F(AppExecutorTest, UnusableItemsAreLoggedAndStillReported)
@@ -226,6 +227,58 @@ TEST_F(AppExecutorTest, UnusableItemsAreLoggedAndStillReported)
     ASSERT_EQ(dialogs->requests().size(), 1);
     EXPECT_TRUE(dialogs->requests()[0].informativeText.contains(S("https://example.com/y")));
     EXPECT_EQ(items.urls.last(), S("https://example.com/y"));
+}
+
+// A compiled script is not opened: 0.3 s later the runner named by the setting gets its path as its one
+// argument. The fake runner writes its arguments, one a line, beside itself.
+TEST_F(AppExecutorTest, CompiledScriptsRunThroughTheScriptRunner)
+{
+    auto clock = std::make_unique<platform::VirtualClock>();
+    platform::VirtualClock* time = clock.get();
+    platform::Clock::setShared(std::move(clock));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(S("it's a \"runner\" $HOME;x"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString output = dir.filePath(S("argv.txt"));
+    const QString runner = folder + S("/fake osascript");
+    QFile script(runner);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QString(S("#!/bin/sh\necho \"$#\" > '%1.part'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1.part'; "
+                           "done\nmv '%1.part' '%1'\n")).arg(output).toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    platform::UserDefaults::standard().setObjectForKey(runner, AppExecutor::kScriptRunnerKey);
+
+    const QString path = folder + S("/Job \"one\" & 'two' `date`.SCPT");
+    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    executor.openURL(url);
+    EXPECT_TRUE(allOpened().isEmpty()) << "the script is not opened";
+    EXPECT_EQ(items.urls, QStringList{url});
+    EXPECT_TRUE(executor.executingAS());
+    time->advance(0.29);
+    EXPECT_FALSE(QFileInfo::exists(output)) << "not before 0.3 s";
+    time->advance(0.02);
+    EXPECT_FALSE(executor.executingAS());
+    // The runner is not waited for: its file appears when it has run.
+    for (int i = 0; i < 500 && !QFileInfo::exists(output); ++i)
+        QTest::qWait(10);
+    QFile written(output);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the runner ran";
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), S("1\n") + path + S("\n"));
+
+    // A runner that cannot start is logged, nothing else: no alert, no workspace.
+    tessivar::test::LogCapture log;
+    platform::UserDefaults::standard().setObjectForKey(dir.filePath(S("missing runner")), AppExecutor::kScriptRunnerKey);
+    executor.openURL(S("file:///tmp/x.scpt"));
+    time->advance(0.3);
+    EXPECT_TRUE(log.contains(S("could not start ") + dir.filePath(S("missing runner")) + S(" for /tmp/x.scpt")));
+    EXPECT_TRUE(dialogs->requests().isEmpty());
+    EXPECT_TRUE(allOpened().isEmpty());
+
+    // Without the setting the runner is the one the program always named.
+    platform::UserDefaults::standard().removeObjectForKey(AppExecutor::kScriptRunnerKey);
+    EXPECT_EQ(AppExecutor::scriptRunner(), S("/usr/bin/osascript"));
 }
 
 } // namespace

@@ -6,9 +6,13 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/StoreJournals.h"
+#include "Tessivar/windows/NoteDocument.h"
+#include "Tessivar/windows/NoteTextView.h"
+#include "Tessivar/windows/NoteWindow.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/documents/WindowController.h"
 #include "platform/ipc/ApplicationService.h"
+#include "platform/richtext/RtfdPackage.h"
 
 #include "platform/ipc/IpcTestSupport.h"
 
@@ -19,6 +23,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -35,24 +40,14 @@ QString S(const char* s)
     return QString::fromUtf8(s);
 }
 
-// A note document with a plain window, for the note type the note windows register.
-class NoteStub : public platform::Document
-{
-public:
-    void makeWindowControllers() override { addWindowController(new platform::WindowController()); }
-};
-
 class ScriptingTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        platform::DocumentController& controller = platform::DocumentController::sharedDocumentController();
-        if (!controller.documentTypes().contains(MYCreateCommand::noteType())) {
-            documents = new StoreJournals(controller);
-            controller.registerDocumentType(
-                {MYCreateCommand::noteType(), {S("tessinoted")}, [] { return new NoteStub; }});
-        }
+        // The journal and note types, as the program registers them.
+        if (!documents)
+            documents = new StoreJournals(platform::DocumentController::sharedDocumentController());
     }
     void SetUp() override
     {
@@ -150,14 +145,29 @@ TEST_F(ScriptingTest, MakeOpensAnUntitledNoteInFrontAndOnlyNotes)
     service->startDelivery();
     const QDBusMessage made = call(S("Make"), {S("note")});
     ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << qPrintable(made.errorMessage());
-    const QVariantMap note = qdbus_cast<QVariantMap>(made.arguments().first());
-    platform::Document* front = platform::DocumentController::sharedDocumentController().documents().value(0);
-    ASSERT_TRUE(dynamic_cast<NoteStub*>(front));
-    EXPECT_EQ(note.value(S("class")), S("note"));
-    EXPECT_EQ(note.value(S("name")), front->displayName());
-    EXPECT_EQ(note.value(S("url")), QString());
-    ASSERT_FALSE(front->windowControllers().isEmpty());
-    EXPECT_TRUE(front->windowControllers().first()->window()->isVisible());
+    const QVariantMap answer = qdbus_cast<QVariantMap>(made.arguments().first());
+    auto* note = qobject_cast<NoteDocument*>(
+        platform::DocumentController::sharedDocumentController().documents().value(0));
+    ASSERT_NE(note, nullptr) << "a real note document, in front";
+    EXPECT_EQ(answer.value(S("class")), S("note"));
+    EXPECT_EQ(answer.value(S("name")), note->displayName());
+    EXPECT_EQ(answer.value(S("url")), QString());
+    ASSERT_NE(note->noteWindow(), nullptr);
+    EXPECT_TRUE(note->noteWindow()->isVisible());
+    ASSERT_NE(note->textView(), nullptr);
+    EXPECT_EQ(note->textView()->document(), note->attributedString());
+
+    // The note window edits that document, and what it shows is what lands in the file.
+    note->textView()->insertPlainText(S("made by a script"));
+    EXPECT_TRUE(note->isDocumentEdited());
+    const QString path = folder.filePath(S("Scripted.tessinoted"));
+    QString error;
+    ASSERT_TRUE(note->saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(path), NoteDocument::documentType(),
+                                                      platform::Document::SaveOperation::SaveAs, &error))
+        << qPrintable(error);
+    QTextDocument back;
+    ASSERT_TRUE(platform::richtext::readRtfdPackage(path, back, nullptr));
+    EXPECT_EQ(back.toPlainText(), S("made by a script"));
 
     const QDBusMessage folderMade = call(S("Make"), {S("folder")});
     EXPECT_EQ(folderMade.errorName(), S("org.freedesktop.DBus.Error.NotSupported"));

@@ -6,6 +6,7 @@
 #include "Stroven/foundation/ValueArchive.h"
 #include "Tessivar/journal/AppExecutor.h"
 #include "Tessivar/journal/Top10Transformers.h"
+#include "Tessivar/window/EntryPropertiesPopover.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/windows/VisualizationViews.h"
 #include "Stroven/interface/MYWindow.h"
@@ -16,11 +17,14 @@
 
 #include "JournalTesting.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -327,14 +331,38 @@ TEST_F(Top10PanelTest, ModeTabsSwitchTogetherAndThePopoverEditsTheShownList)
     QTreeView* related = panel.related10TableView();
     ASSERT_EQ(related->model()->rowCount(), 2);
     related->setCurrentIndex(related->model()->index(1, 0));
-    panel.showProperties();
-    ASSERT_TRUE(panel.propertiesPopover());
-    EXPECT_EQ(panel.propertiesPopover()->property("representedObject").value<QObject*>(), panel.relatedJournalEntries());
+    // The list's own "Properties…" opens it.
+    QAction* properties = related->actions().value(0);
+    ASSERT_TRUE(properties);
+    properties->trigger();
+    EntryPropertiesPopover* popover = panel.propertiesPopover();
+    ASSERT_TRUE(popover && popover->isVisible());
+    EXPECT_EQ(popover->representedObject(), panel.relatedJournalEntries()->content());
     EXPECT_EQ(panel.relatedJournalEntries()->selection()->valueForKey(S("win_name")), S("mine"));
     const QRect row = related->visualRect(related->model()->index(1, related->model()->columnCount() - 1));
     const QPoint rowRight = related->viewport()->mapToGlobal(QPoint(row.right(), row.center().y()));
-    EXPECT_NEAR(panel.propertiesPopover()->geometry().left(), rowRight.x(), 2);
-    EXPECT_NEAR(panel.propertiesPopover()->geometry().center().y(), rowRight.y(), panel.propertiesPopover()->height() / 2 + 1);
+    // Right of the row; moved up or down only as far as the screen needs.
+    EXPECT_NEAR(popover->geometry().left(), rowRight.x(), 4);
+    EXPECT_LE(popover->geometry().top(), rowRight.y());
+    EXPECT_GE(popover->geometry().bottom(), rowRight.y());
+    // What is typed there lands in the related list's entry, and only in it.
+    popover->titleField()->selectAll();
+    QTest::keyClicks(popover->titleField(), S("mine, renamed"));
+    QTest::keyClick(popover->titleField(), Qt::Key_Return);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(panel.relatedJournalEntries()->selection()->valueForKey(S("win_name")), S("mine, renamed"));
+    EXPECT_EQ(titles(panel.top10TableView()).count(S("theirs")), 1);
+
+    // On the Top-10 tab it edits that list's selection.
+    panel.mainTab()->setCurrentIndex(0);
+    panel.top10TableView()->setCurrentIndex(panel.top10TableView()->model()->index(0, 0));
+    panel.showProperties();
+    ASSERT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->representedObject(), panel.top10JournalEntries()->content());
+    EXPECT_EQ(popover->entry(), panel.top10JournalEntries()->selection());
+    if (const char* out = std::getenv("POPOVER_GRAB"))
+        popover->grab().save(QString::fromLocal8Bit(out));
+    popover->cancel();
 
     // Grab it for a look.
     if (const char* out = std::getenv("TOP10_GRAB"))
