@@ -472,7 +472,6 @@ void JournalDocument::windowDidLoad()
     }
     m_table->awakeFromNib();
     m_tagList->awakeFromNib();
-    m_tagList->viewport()->setAcceptDrops(true);
     m_pictures = new JournalPictures(m_window, m_tabs, m_entries, m_filter, this);
     m_tabs->awakeFromNib();
     loadViewConfig();
@@ -735,12 +734,8 @@ void JournalDocument::performFindPanelAction(QObject*) {}
 
 void JournalDocument::windowDidBecomeMain()
 {
-    if (QObject* inspector = JournalDocument::inspector()) {
-        QWidget* panel = nullptr;
-        QMetaObject::invokeMethod(inspector, "window", Qt::DirectConnection, Q_RETURN_ARG(QWidget*, panel));
-        if (panel)
-            panel->setProperty("hidesOnDeactivate", true);
-    }
+    if (QObject* inspector = JournalDocument::inspector())
+        QMetaObject::invokeMethod(inspector, "setHidesOnDeactivate", Qt::DirectConnection, Q_ARG(bool, true));
     JournalDocumentStore* store = journal();
     JournalDocumentHost& host = JournalDocumentHost::instance();
     if (store && host.activeJournal() != store)

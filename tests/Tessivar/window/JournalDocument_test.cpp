@@ -328,6 +328,27 @@ TEST_F(WindowFixture, StatisticsAndBecomingMain)
     EXPECT_EQ(doc->tabView()->currentIndex(), 4);
 }
 
+TEST_F(WindowFixture, BecomingMainMakesTheInspectorHideWhileTheApplicationIsInactive)
+{
+    const auto setApplicationState = [](Qt::ApplicationState state) {
+        QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, state));
+    };
+    // As after a clicked notification.
+    inspector.setHidesOnDeactivate(false);
+    inspector.showJournalInspector();
+    setApplicationState(Qt::ApplicationInactive);
+    EXPECT_TRUE(inspector.window()->isVisible());
+    setApplicationState(Qt::ApplicationActive);
+
+    mainWindow()->windowDidBecomeMain();
+    EXPECT_TRUE(inspector.hidesOnDeactivate());
+    setApplicationState(Qt::ApplicationInactive);
+    EXPECT_FALSE(inspector.window()->isVisible());
+    setApplicationState(Qt::ApplicationActive);
+    EXPECT_TRUE(inspector.window()->isVisible());
+    inspector.hideJournalInspector();
+}
+
 TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)
 {
     JournalDocument* doc = mainWindow();
