@@ -7,7 +7,6 @@
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/myevents.h"
 #include "Stroven/foundation/mymacros.h"
-#include "Stroven/interface/MYSheetPanel.h"
 #include "Stroven/interface/MYSplitView.h"
 #include "Stroven/interface/MYTabView.h"
 #include "Tessivar/journal/AppDelegate.h"
@@ -15,6 +14,7 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
+#include "Tessivar/window/JournalSettingsSheet.h"
 #include "Tessivar/window/TagWidgets.h"
 #include "Tessivar/windows/JournalPictures.h"
 #include "Tessivar/windows/VisualizationViews.h"
@@ -33,11 +33,9 @@
 
 #include <cstring>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -361,17 +359,7 @@ QWidget* JournalDocument::makeWindow()
     layout->addWidget(m_split, 1);
     window->setCentralWidget(central);
 
-    m_configPanel = new stroven::MYSheetPanel(window);
-    m_configPanel->setWindowTitle(tr("Journal Settings"));
-    auto* form = new QFormLayout(m_configPanel);
-    auto* spaceOnly = new QCheckBox(tr("Record only while the window is on the current desktop"), m_configPanel);
-    form->addRow(spaceOnly);
-    connect(spaceOnly, &QCheckBox::toggled, this,
-            [this](bool on) { m_config->setValueForKey(QStringLiteral("this_space_only"), on); });
-    connect(m_config, &platform::ObjectController::contentChanged, spaceOnly, [this, spaceOnly] {
-        const QSignalBlocker block(spaceOnly);
-        spaceOnly->setChecked(platform::boolValue(m_config->valueForKey(QStringLiteral("this_space_only"))));
-    });
+    m_configPanel = new JournalSettingsSheet(window, m_config);
     window->resize(900, 600);
     return window;
 }

@@ -12,6 +12,9 @@
 #include "Tessivar/journal/StoreJournals.h"
 #include "Tessivar/window/InspectorController.h"
 #include "Tessivar/window/JournalLists.h"
+#include "Tessivar/window/JournalSettingsSheet.h"
+#include "Tessivar/journal/JournalRecorderHost.h"
+#include "platform/values/Values.h"
 #include "Tessivar/window/TagWidgets.h"
 #include "Tessivar/windows/JournalPictures.h"
 #include "Tessivar/windows/ReportPrinter.h"
@@ -28,7 +31,10 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -270,6 +276,82 @@ TEST_F(WindowFixture, BecomingMainMakesTheInspectorHideWhileTheApplicationIsInac
     setApplicationState(Qt::ApplicationActive);
     EXPECT_TRUE(inspector.window()->isVisible());
     inspector.hideJournalInspector();
+}
+
+TEST_F(WindowFixture, SettingsSheetShowsAndWritesEverySettingTheJournalReads)
+{
+    JournalDocument* doc = mainWindow();
+    platform::ManagedObject* row = store->journalConfig();
+    row->setValueForKey(QStringLiteral("comments"), QStringLiteral("Work things"));
+    const QStringList boxes{QStringLiteral("take_screenshots"), QStringLiteral("take_screenshots_files"),
+                            QStringLiteral("take_screenshots_files_full"), QStringLiteral("take_screenshots_web"),
+                            QStringLiteral("take_screenshots_web_full"), QStringLiteral("this_space_only")};
+    for (const QString& key : boxes)
+        row->setValueForKey(key, false);
+    doc->configureJournal();
+    JournalSettingsSheet* sheet = doc->configPanel();
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->descriptionField()->text(), QStringLiteral("Work things"));
+    EXPECT_FALSE(sheet->box(QStringLiteral("take_screenshots_files"))->isEnabled()) << "screenshots are off";
+
+    // Each box writes its key; the finer screenshot choices only count below the ones they refine.
+    for (const QString& key : boxes) {
+        SCOPED_TRACE(key.toStdString());
+        QCheckBox* box = sheet->box(key);
+        ASSERT_TRUE(box->isEnabled());
+        box->click();
+        EXPECT_TRUE(platform::boolValue(row->valueForKey(key)));
+    }
+    EXPECT_TRUE(documents->handleFor(store)->thisSpaceOnly());
+    sheet->box(QStringLiteral("take_screenshots_web"))->click();
+    EXPECT_FALSE(sheet->box(QStringLiteral("take_screenshots_web_full"))->isEnabled());
+    EXPECT_TRUE(sheet->box(QStringLiteral("take_screenshots_files_full"))->isEnabled());
+
+    sheet->descriptionField()->setFocus();
+    sheet->descriptionField()->selectAll();
+    QTest::keyClicks(sheet->descriptionField(), QStringLiteral("Client work"));
+    emit sheet->descriptionField()->editingFinished();
+    EXPECT_EQ(row->valueForKey(QStringLiteral("comments")).toString(), QStringLiteral("Client work"));
+
+    // A rule that cannot be read is said so; the sheet stays with the text, the journal keeps none.
+    sheet->ruleField()->setText(QStringLiteral("app_name == "));
+    sheet->doneButton()->click();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->ruleError()->isHidden());
+    EXPECT_TRUE(sheet->ruleError()->text().startsWith(QStringLiteral("This rule cannot be read: ")));
+    EXPECT_EQ(sheet->ruleField()->text(), QStringLiteral("app_name == "));
+    EXPECT_TRUE(platform::isNil(row->valueForKey(QStringLiteral("ignore_rule"))));
+    if (const QByteArray dir = qgetenv("TESSIVAR_GRAB_DIR"); !dir.isEmpty())
+        sheet->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/journal-settings.png"));
+
+    sheet->ruleField()->setText(QStringLiteral("app_name == \"Terminal\""));
+    sheet->doneButton()->click();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(sheet->ruleError()->isHidden());
+    JournalRecorderHost recorderHost;
+    const QVariant rule = row->valueForKey(QStringLiteral("ignore_rule"));
+    EXPECT_TRUE(recorderHost.matchesRule(rule, {{QStringLiteral("app_name"), QStringLiteral("Terminal")}}));
+    EXPECT_FALSE(recorderHost.matchesRule(rule, {{QStringLiteral("app_name"), QStringLiteral("Editor")}}));
+
+    // Saved with the journal and shown again from the file.
+    QString why;
+    ASSERT_TRUE(documents->handleFor(store)->save(&why)) << why.toStdString();
+    doc->window()->close();
+    QCoreApplication::processEvents();
+    store = qobject_cast<JournalDocumentStore*>(
+        documents->openDocument(QUrl::fromLocalFile(path), true, &why)->journalObject());
+    QCoreApplication::processEvents();
+    mainWindow()->configureJournal();
+    sheet = mainWindow()->configPanel();
+    EXPECT_EQ(sheet->ruleField()->text(), QStringLiteral("app_name == \"Terminal\""));
+    EXPECT_EQ(sheet->descriptionField()->text(), QStringLiteral("Client work"));
+    EXPECT_TRUE(sheet->box(QStringLiteral("take_screenshots_files_full"))->isChecked());
+
+    // An empty rule records everything again.
+    sheet->ruleField()->clear();
+    sheet->doneButton()->click();
+    EXPECT_TRUE(platform::isNil(store->journalConfig()->valueForKey(QStringLiteral("ignore_rule"))));
 }
 
 TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)
