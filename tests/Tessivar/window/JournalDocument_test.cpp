@@ -3,6 +3,7 @@
 #include "JournalWindowFixture.h"
 
 #include "Stroven/foundation/MYGlobalContext.h"
+#include "Stroven/foundation/NSPasteboard_ext.h"
 #include "Stroven/interface/MYSplitView.h"
 #include "Stroven/interface/MYTabView.h"
 #include "Tessivar/journal/AppDelegate.h"
@@ -11,6 +12,7 @@
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/StoreJournals.h"
 #include "Tessivar/window/InspectorController.h"
+#include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
 #include "Tessivar/window/JournalSettingsSheet.h"
 #include "Tessivar/journal/JournalRecorderHost.h"
@@ -33,6 +35,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -87,6 +90,71 @@ TEST_F(WindowFixture, FilterBarShowsExactlyTheExpectedRows)
     ASSERT_EQ(inspector.selectedRecords().size(), 1);
     EXPECT_EQ(platform::valueForKey(inspector.selectedRecords().constFirst(), QStringLiteral("recid")).toString(),
               QStringLiteral("Y1"));
+}
+
+TEST_F(WindowFixture, ReturnInTheSearchFieldListsTheFullTextHitsOfTheJournalsIndex)
+{
+    JournalDocument* doc = mainWindow();
+    ASSERT_NE(store->searchEngine(), nullptr);
+    store->addStringToIndexWithURL(QStringLiteral("a lantern at night"), QUrl::fromLocalFile(QStringLiteral("/tmp/T2")));
+    store->addStringToIndexWithURL(QStringLiteral("daylight only"), QUrl::fromLocalFile(QStringLiteral("/tmp/W1")));
+    doc->parentWindow()->activateWindow();
+    doc->searchField()->setFocus();
+    QTest::keyClicks(doc->searchField(), QStringLiteral("lantern"));
+    EXPECT_TRUE(listed(doc).isEmpty()) << "no title holds the word";
+    QTest::keyClick(doc->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(doc) == QStringList{QStringLiteral("T2")}; }, 5000))
+        << listed(doc).join(QLatin1Char(' ')).toStdString();
+
+    // The hit is the list's one row; clicking it selects it and fills the inspector.
+    JournalTableView* table = doc->journalTableView();
+    const QRect row = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(platform::valueForKey(doc->allJournalEntries()->selection(), QStringLiteral("recid")).toString(),
+              QStringLiteral("T2"));
+    ASSERT_EQ(inspector.selectedRecords().size(), 1);
+    EXPECT_EQ(platform::valueForKey(inspector.selectedRecords().constFirst(), QStringLiteral("recid")).toString(),
+              QStringLiteral("T2"));
+}
+
+TEST_F(WindowFixture, ACancelledDragLeavesTheListAndTheJournalAsTheyWere)
+{
+    JournalDocument* doc = mainWindow();
+    JournalTableView* table = doc->journalTableView();
+    auto* drags = qobject_cast<JournalDragController*>(table->dataSource());
+    ASSERT_NE(drags, nullptr);
+    int started = 0;
+    drags->modifiers = [&] {
+        ++started;
+        return Qt::KeyboardModifiers();
+    };
+    doc->allJournalEntries()->setSelectionIndex(1);
+    const QVariantList before = doc->allJournalEntries()->arrangedObjects();
+    const auto values = [](const QVariant& o) {
+        QVariantMap map;
+        for (const char* key : {"recid", "url_path", "win_name", "orderid", "tags", "end_date"})
+            map.insert(QString::fromLatin1(key), platform::valueForKey(o, QString::fromLatin1(key)));
+        return map;
+    };
+    const QVariantMap entry = values(before.at(1));
+    ASSERT_FALSE(store->managedObjectContext()->hasChanges());
+
+    // The test display's platform ends every drag at once, without a drop: a cancelled drag.
+    const QPoint from = table->visualRect(table->model()->index(1, 0)).center();
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, from);
+    for (const QPoint step : {QPoint(0, 10), QPoint(0, 40), QPoint(-200, 120)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + step), QPointF(table->viewport()->mapToGlobal(from + step)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &move);
+    }
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, from + QPoint(-200, 120));
+    ASSERT_EQ(started, 1) << "the drag did not start";
+
+    EXPECT_EQ(doc->allJournalEntries()->arrangedObjects(), before);
+    EXPECT_EQ(values(before.at(1)), entry);
+    EXPECT_FALSE(store->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(draggedEntries(platform::Pasteboard::general()).isEmpty());
+    EXPECT_FALSE(stroven::detail::internalDragAndDropObject().contains(kItemListType)) << "no entries left for a later drop";
 }
 
 TEST_F(WindowFixture, ClosingWritesSettingsAndReopeningRestoresTabAndFilter)
