@@ -21,6 +21,7 @@
 #include "Stroven/interface/MYSearchField.h"
 #include "Tessivar/window/WindowLog_p.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/desktop/WindowManagerRequests.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/store/ManagedObject.h"
 
@@ -29,9 +30,6 @@
 #include <QPropertyAnimation>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstring>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFileDialog>
@@ -111,51 +109,13 @@ void JournalDocumentWindow::makeKeyAndActivate(QObject*)
 
 bool JournalDocumentWindow::compositorRunning()
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(xcb_setup_roots_iterator(xcb_get_setup(c)).index);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, name.size(), name.constData()), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t a = atom->atom;
-    free(atom);
-    if (a == XCB_ATOM_NONE)
-        return false;
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
-    const bool running = owner && owner->owner != XCB_WINDOW_NONE;
-    free(owner);
-    return running;
+    return platform::compositingManagerRunning();
 }
 
 void JournalDocumentWindow::setSkipTaskbarAndPager(bool on)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || !windowHandle())
-        return;
-    auto intern = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
-        free(r);
-        return a;
-    };
-    const xcb_atom_t state = intern("_NET_WM_STATE");
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    // A mapped window's state changes by a request to the root window.
-    xcb_client_message_event_t event = {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(winId());
-    event.type = state;
-    event.data.data32[0] = on ? 1 : 0;
-    event.data.data32[1] = intern("_NET_WM_STATE_SKIP_TASKBAR");
-    event.data.data32[2] = intern("_NET_WM_STATE_SKIP_PAGER");
-    event.data.data32[3] = 1;
-    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    if (windowHandle())
+        (void)platform::setWindowSkipsTaskbarAndPager(quint32(winId()), on);
 }
 
 void JournalDocumentWindow::doMinimize(QObject*)

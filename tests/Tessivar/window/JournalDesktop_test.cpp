@@ -8,6 +8,7 @@
 #include "platform/desktop/FakeFrontApplicationSource.h"
 #include "platform/desktop/MenuTrackingSource.h"
 #include "platform/desktop/VirtualClock.h"
+#include "platform/desktop/WindowManagerRequests.h"
 #include "tests/Tessivar/journal/RecorderTestHost.h"
 #include "tests/platform/desktop/X11TestSupport.h"
 
@@ -151,6 +152,27 @@ TEST_F(JournalDesktop, ARecordingPassWhileTheWindowIsOnAnotherDesktopSkipsAJourn
 
     platform::FrontApplicationSource::setShared(nullptr);
     defaults.removeObjectForKey(QStringLiteral("do_record"));
+}
+
+// What the fade asks of the window manager when a compositor shows it: out of the taskbar and pager.
+TEST_F(JournalDesktop, AFadedWindowLeavesTheTaskbarAndThePager)
+{
+    QWidget* window = mainWindow()->parentWindow();
+    window->show();
+    const auto w = quint32(window->winId());
+    ASSERT_TRUE(waitUntil([&] { return !x->property32(w, x->atom("_NET_WM_DESKTOP")).isEmpty(); }, 10000));
+    const auto skips = [&](bool on) {
+        return waitUntil([&] {
+            const QStringList state = platform::windowManagerState(w);
+            return state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) == on &&
+                   state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")) == on;
+        });
+    };
+    ASSERT_TRUE(platform::setWindowSkipsTaskbarAndPager(w, true));
+    EXPECT_TRUE(skips(true)) << platform::windowManagerState(w).join(u' ').toStdString();
+    ASSERT_TRUE(platform::setWindowSkipsTaskbarAndPager(w, false));
+    EXPECT_TRUE(skips(false)) << platform::windowManagerState(w).join(u' ').toStdString();
+    EXPECT_FALSE(platform::setWindowSkipsTaskbarAndPager(0, true));
 }
 
 } // namespace
