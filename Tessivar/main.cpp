@@ -198,34 +198,15 @@ int main(int argc, char** argv)
     stroven::MYGlobalContext globalContext;
     globalContext.awakeFromNib();
     tessivar::JournalRecorderHost recorderHost;
-    recorderHost.hooks.journalContext = [&documents]() -> platform::ObjectContext* {
-        tessivar::JournalDocumentStore* journal = documents.currentJournal();
-        return journal ? journal->managedObjectContext() : nullptr;
-    };
-    recorderHost.hooks.addURLToIndex = [&documents](const QUrl& url) {
-        if (tessivar::JournalDocumentStore* journal = documents.currentJournal())
-            journal->addURLToIndex(url);
-    };
-    recorderHost.hooks.addStringToIndex = [&documents](const QString& text, const QUrl& url) {
-        if (tessivar::JournalDocumentStore* journal = documents.currentJournal())
-            journal->addStringToIndexWithURL(text, url);
-    };
+    documents.connectRecorderHost(recorderHost);
     recorderHost.hooks.updateStatus = [&delegate] { delegate.updateStatus(); };
-    // The current journal's settings are read through its window's settings selection.
-    recorderHost.hooks.journalWindowLoaded = [&documents] {
-        tessivar::JournalDocumentStore* journal = documents.currentJournal();
-        return journal && journal->config() != nullptr;
-    };
-    recorderHost.hooks.journalWindowId = [&documents]() -> quint32 {
-        tessivar::JournalDocumentStore* journal = documents.currentJournal();
-        QWidget* window = journal ? journal->parentWindow() : nullptr;
-        return window && window->isVisible() ? quint32(window->winId()) : 0;
-    };
     recorderHost.hooks.makeFileSnapshot = [](const QString& urlPath, const QString& recid) {
         return tessivar::makeFileSnapshot(urlPath, recid).value_or(QString());
     };
     stroven::MYPluginController plugins;
     tessivar::RecordController recorder(&recorderHost);
+    // One view of the desktops for the recorder and the status item.
+    recorder.setActiveSpaceSource(documents.activeSpaceSource());
     recorder.setPluginController(&plugins);
     recorder.awakeFromNib();
     stroven::MYSystemEventsTracker tracker;

@@ -8,6 +8,7 @@
 #include "Stroven/services/MYApplicationDelegate.h"
 #include "platform/events/MethodInvoker.h"
 
+#include <QAbstractScrollArea>
 #include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
@@ -36,15 +37,34 @@ QPixmap removalPicture()
 
 } // namespace
 
-Qt::DropAction execListDrag(QDrag* drag, int mask, const std::function<void(const QPoint&)>& moved)
+ListDragActions listDragActions(int outsideMask)
+{
+    ListDragActions out;
+    out.actions = dropActionsForMask(outsideMask);
+    for (Qt::DropAction a : {Qt::CopyAction, Qt::LinkAction, Qt::MoveAction})
+        if (out.actions & a) {
+            out.defaultAction = a;
+            break;
+        }
+    return out;
+}
+
+Qt::DropAction execListDrag(QDrag* drag, int outsideMask, const std::function<void(const QPoint&)>& moved)
 {
     QTimer follow;
     follow.setInterval(30);
     QObject::connect(&follow, &QTimer::timeout, drag, [&moved] { moved(QCursor::pos()); });
     follow.start();
-    const Qt::DropAction done = drag->exec(dropActionsForMask(mask));
+    const ListDragActions actions = listDragActions(outsideMask);
+    const Qt::DropAction done = drag->exec(actions.actions, actions.defaultAction);
     follow.stop();
     return done;
+}
+
+void acceptListDrops(QAbstractScrollArea* view)
+{
+    view->setAcceptDrops(true);
+    view->viewport()->setAcceptDrops(true);
 }
 
 void setDragPicture(QDrag* drag, QWidget* viewport, const QRect& area)
@@ -100,13 +120,23 @@ bool inRemovalBand(const QWidget* view, const QPoint& screenPoint, int band)
 
 Qt::DropAction dropActionFor(const QDropEvent* event, int mask)
 {
-    const Qt::DropActions allowed = dropActionsForMask(mask) & event->possibleActions();
+    // A drag from one of our lists is not held to the actions Qt carries for drops outside; Qt then
+    // reports its default action for an action it does not carry.
+    Qt::DropActions allowed = dropActionsForMask(mask);
+    if (!isListView(event->source()))
+        allowed &= event->possibleActions();
     if (allowed & event->proposedAction())
         return event->proposedAction();
     for (Qt::DropAction a : {Qt::MoveAction, Qt::CopyAction, Qt::LinkAction})
         if (allowed & a)
             return a;
     return Qt::IgnoreAction;
+}
+
+bool isListView(QObject* source)
+{
+    return qobject_cast<MYTableView*>(source) || qobject_cast<MYOutlineView*>(source) ||
+           qobject_cast<MYCollectionView*>(source);
 }
 
 int localMaskOfSource(QObject* source)
@@ -125,12 +155,16 @@ bool carriesType(const QDropEvent* event, const QStringList& types)
     return !platform::Pasteboard(event->mimeData()).availableTypeFromArray(types).isNull();
 }
 
+int offeredMaskFor(QObject* source, Qt::DropActions possibleActions)
+{
+    if (isListView(source))
+        return localMaskOfSource(source);
+    return maskForDropActions(possibleActions);
+}
+
 int offeredMask(const QDropEvent* event)
 {
-    int mask = maskForDropActions(event->possibleActions());
-    if (event->source())
-        mask &= localMaskOfSource(event->source());
-    return mask;
+    return offeredMaskFor(event->source(), event->possibleActions());
 }
 
 bool enterListDrag(QWidget* view, QDragEnterEvent* event, bool enabled, const QStringList& types)

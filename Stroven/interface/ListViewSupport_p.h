@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QDrag;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -28,8 +29,20 @@ class MYQuickLookController;
 
 namespace stroven::detail {
 
-// Runs the drag; `moved` is called with the pointer while it runs (timed calls wait during a drag).
-Qt::DropAction execListDrag(QDrag* drag, int mask, const std::function<void(const QPoint&)>& moved);
+// What Qt is told a drag from a list allows. Qt has one set for every target, so it is the mask of a
+// drop outside the program, Copy the default; targets inside read the source's own mask instead
+// (offeredMaskFor).
+struct ListDragActions
+{
+    Qt::DropActions actions;
+    Qt::DropAction defaultAction = Qt::IgnoreAction;
+};
+ListDragActions listDragActions(int outsideMask);
+// Runs the drag with the mask for targets outside the program; `moved` is called with the pointer
+// while it runs (timed calls wait during a drag).
+Qt::DropAction execListDrag(QDrag* drag, int outsideMask, const std::function<void(const QPoint&)>& moved);
+// Makes the view and its viewport, where drops arrive, take drops.
+void acceptListDrops(QAbstractScrollArea* view);
 // The picture of a drag from the rectangle of a viewport, faded.
 void setDragPicture(QDrag* drag, QWidget* viewport, const QRect& area);
 // Over nothing that takes the drop, the pointer shows whether letting go removes the items.
@@ -42,12 +55,16 @@ bool outsideWindow(const QWidget* view, const QPoint& screenPoint);
 
 // The action a drop takes within the mask: the proposed one when allowed, else move, copy, link.
 Qt::DropAction dropActionFor(const QDropEvent* event, int mask);
+// Whether the source is one of the framework's list views.
+bool isListView(QObject* source);
 // What a framework list view that a drag comes from allows inside the process; every operation for
 // any other source.
 int localMaskOfSource(QObject* source);
 // Whether the drag carries one of the types.
 bool carriesType(const QDropEvent* event, const QStringList& types);
-// The operations a drop may take: what the drag offers, narrowed by its source's local mask.
+// The operations a drop may take: for a drag from one of the framework's lists its local mask (Qt
+// carries only what a drop outside may take), for any other what the drag offers.
+int offeredMaskFor(QObject* source, Qt::DropActions possibleActions);
 int offeredMask(const QDropEvent* event);
 // Entering an enabled view that knows the types: taken unless its framework source allows nothing
 // here. A taken drag from elsewhere hovers (no drag-off removal by its source); a refused drag never

@@ -155,7 +155,7 @@ void MYCollectionView::awakeFromNib()
     if (!m_dataSource)
         return;
     m_dropTypes = m_dataSource->registeredDragTypes();
-    setAcceptDrops(true);
+    detail::acceptListDrops(this);
     detail::internal_drag_and_drop = false;
     m_inremove = false;
     m_enabled = true;

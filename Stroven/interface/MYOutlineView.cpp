@@ -145,7 +145,7 @@ void MYOutlineView::awakeFromNib()
     if (!m_dataSource)
         return;
     m_dropTypes = m_dataSource->registeredDragTypes();
-    setAcceptDrops(true);
+    detail::acceptListDrops(this);
 }
 
 QObject* MYOutlineView::validRequestorForSendTypeReturnType(const QString& sendType, const QString&)
@@ -319,7 +319,7 @@ void MYOutlineView::startDrag(Qt::DropActions)
     for (const platform::TreeNode* n : nodes)
         area |= visualRect(m_model->indexForNode(n)).adjusted(0, 0, viewport()->width(), 0);
     detail::setDragPicture(drag, viewport(), area);
-    // Targets in this process apply the local mask themselves.
+    // Qt carries the mask of drops outside the program; targets here read the local one.
     const Qt::DropAction done = detail::execListDrag(drag, draggingSourceOperationMaskForLocal(false),
                                                      [this](const QPoint& p) { draggedImageMovedTo(p); });
     draggedImageEndedAt(QCursor::pos(), maskForDropActions(done));

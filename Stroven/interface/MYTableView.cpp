@@ -157,7 +157,7 @@ void MYTableView::awakeFromNib()
     if (!m_dataSource)
         return;
     m_dropTypes = m_dataSource->registeredDragTypes();
-    setAcceptDrops(true);
+    detail::acceptListDrops(this);
     const QString name = autosaveName();
     if (name.isEmpty())
         return;
@@ -481,7 +481,7 @@ void MYTableView::startDrag(Qt::DropActions)
         area |= visualRect(m_model ? m_model->index(r, 0) : model()->index(r, 0))
                     .adjusted(0, 0, viewport()->width(), 0);
     detail::setDragPicture(drag, viewport(), area);
-    // Targets in this process apply the local mask themselves.
+    // Qt carries the mask of drops outside the program; targets here read the local one.
     const Qt::DropAction done = detail::execListDrag(drag, draggingSourceOperationMaskForLocal(false),
                                                      [this](const QPoint& p) { draggedImageMovedTo(p); });
     draggedImageEndedAt(QCursor::pos(), maskForDropActions(done));

@@ -101,7 +101,8 @@ public:
     QObject* validRequestorForSendTypeReturnType(const QString& sendType, const QString& returnType);
     bool writeSelectionToPasteboardTypes(platform::Pasteboard& pasteboard, const QStringList& types);
 
-    int draggingSourceOperationMaskForLocal(bool local);
+    // Inside the program (local) and for a drop in another program.
+    virtual int draggingSourceOperationMaskForLocal(bool local);
     // Drag-off removal, with the pointer in screen coordinates.
     void draggedImageMovedTo(const QPoint& screenPoint);
     void draggedImageEndedAt(const QPoint& screenPoint, int operation);

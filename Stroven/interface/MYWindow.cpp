@@ -1,10 +1,10 @@
 #include "Stroven/interface/MYWindow.h"
 
+#include "Stroven/interface/DeactivationHiding_p.h"
 #include "Stroven/interface/autosave_name.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/events/WindowNotifications.h"
 
-#include <QGuiApplication>
 #include <QStringList>
 
 namespace stroven {
@@ -12,7 +12,7 @@ namespace stroven {
 MYWindow::MYWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {
     platform::WindowNotifications::install();
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MYWindow::applicationStateChanged);
+    m_hiding = new detail::DeactivationHiding(this);
 }
 
 MYWindow::~MYWindow() = default;
@@ -37,34 +37,23 @@ QString MYWindow::frameAutosaveName()
     return m_frameName;
 }
 
+bool MYWindow::hidesOnDeactivate() const
+{
+    return m_hiding->isOn();
+}
+
 void MYWindow::setHidesOnDeactivate(bool on)
 {
-    m_hidesOnDeactivate = on;
-    if (!on)
-        m_hiddenByDeactivation = false;
+    m_hiding->setOn(on);
 }
 
 void MYWindow::deferOrderFront()
 {
-    if (m_hidesOnDeactivate)
+    if (hidesOnDeactivate())
         hide();
 }
 
 void MYWindow::restoreDeferedOrder() {}
-
-void MYWindow::applicationStateChanged(Qt::ApplicationState state)
-{
-    if (!m_hidesOnDeactivate)
-        return;
-    if (state == Qt::ApplicationActive) {
-        if (m_hiddenByDeactivation)
-            show();
-        m_hiddenByDeactivation = false;
-    } else if (isVisible()) {
-        m_hiddenByDeactivation = true;
-        hide();
-    }
-}
 
 void MYWindow::saveFrame()
 {

@@ -9,6 +9,10 @@
 
 namespace stroven {
 
+namespace detail {
+class DeactivationHiding;
+}
+
 class MYWindow : public QMainWindow
 {
     Q_OBJECT
@@ -24,7 +28,7 @@ public:
     // The name made per document (by the rule of autosave_name_for_document) and kept.
     QString frameAutosaveName();
 
-    bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
+    bool hidesOnDeactivate() const;
     void setHidesOnDeactivate(bool on);
 
     // Hides the window when it hides on deactivation; else nothing.
@@ -38,14 +42,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applicationStateChanged(Qt::ApplicationState state);
     void saveFrame();
     void restoreFrame();
 
     QString m_frameName;
     bool m_restored = false;
-    bool m_hidesOnDeactivate = false;
-    bool m_hiddenByDeactivation = false;
+    detail::DeactivationHiding* m_hiding = nullptr;
 };
 
 } // namespace stroven

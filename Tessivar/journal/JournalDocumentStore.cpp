@@ -221,6 +221,12 @@ QWidget* JournalDocumentStore::parentWindow() const
     return controller ? controller->window() : nullptr;
 }
 
+quint32 JournalDocumentStore::parentWindowId() const
+{
+    QWidget* window = parentWindow();
+    return window && window->isVisible() ? quint32(window->winId()) : 0;
+}
+
 void JournalDocumentStore::makeWindowControllers()
 {
     // Before the window is built, so that its per-document autosave names use this journal's id.

@@ -74,6 +74,8 @@ public:
     // The first window controller and its window.
     platform::WindowController* parentWindowController() const;
     QWidget* parentWindow() const;
+    // The X11 id of the main window while it is shown; 0 otherwise.
+    quint32 parentWindowId() const;
     // A further journal window, for a view-settings file and a view id when given.
     platform::WindowController* addNewWindowWithViewID(const QUrl& viewConfigURL, const QString& viewID);
 

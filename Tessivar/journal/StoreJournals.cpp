@@ -3,10 +3,12 @@
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/IndexDocument.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/JournalRecorderHost.h"
 #include "Tessivar/journal/JournalRecovery.h"
 #include "Tessivar/journal/JournalLog_p.h"
 #include "Tessivar/windows/NoteDocument.h"
 #include "Stroven/interface/NSWindow_ext.h"
+#include "platform/desktop/ActiveSpaceSource.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/documents/WindowController.h"
 #include "platform/format/Format.h"
@@ -20,7 +22,7 @@ namespace tessivar {
 class StoreJournals::Handle : public JournalHandle
 {
 public:
-    explicit Handle(JournalDocumentStore* store) : store(store) {}
+    Handle(StoreJournals* owner, JournalDocumentStore* store) : owner(owner), store(store) {}
 
     QObject* journalObject() override { return store; }
     QUrl fileURL() const override { return store->fileURL(); }
@@ -32,7 +34,11 @@ public:
         platform::ObjectController* config = store->config();
         return config && platform::boolValue(config->valueForKey(QStringLiteral("this_space_only")));
     }
-    bool isWindowOnActiveDesktop() const override { return true; }
+    // A journal without a shown window counts as on the active desktop.
+    bool isWindowOnActiveDesktop() const override
+    {
+        return owner->activeSpaceSource()->isWindowOnActiveSpace(store->parentWindowId());
+    }
     QString notesFolder() const override { return store->JOURNAL_SUPPORT_PATH_NOTES(); }
     bool save(QString* error) override
     {
@@ -55,6 +61,7 @@ public:
         return recovery && recovery->keepCopyOf(store);
     }
 
+    StoreJournals* owner;
     JournalDocumentStore* store;
 };
 
@@ -86,9 +93,43 @@ JournalHandle* StoreJournals::handleFor(platform::Document* document)
         if (!store)
             return nullptr;
         connect(store, &QObject::destroyed, this, [this, document] { forget(document); });
-        found = m_handles.emplace(document, std::make_unique<Handle>(store)).first;
+        found = m_handles.emplace(document, std::make_unique<Handle>(this, store)).first;
     }
     return found->second.get();
+}
+
+platform::ActiveSpaceSource* StoreJournals::activeSpaceSource()
+{
+    if (!m_spaces) {
+        m_ownSpaces = platform::ActiveSpaceSource::create();
+        m_spaces = m_ownSpaces.get();
+    }
+    return m_spaces;
+}
+
+void StoreJournals::connectRecorderHost(JournalRecorderHost& host)
+{
+    host.hooks.journalContext = [this]() -> platform::ObjectContext* {
+        JournalDocumentStore* journal = currentJournal();
+        return journal ? journal->managedObjectContext() : nullptr;
+    };
+    host.hooks.addURLToIndex = [this](const QUrl& url) {
+        if (JournalDocumentStore* journal = currentJournal())
+            journal->addURLToIndex(url);
+    };
+    host.hooks.addStringToIndex = [this](const QString& text, const QUrl& url) {
+        if (JournalDocumentStore* journal = currentJournal())
+            journal->addStringToIndexWithURL(text, url);
+    };
+    // The current journal's settings are read through its window's settings selection.
+    host.hooks.journalWindowLoaded = [this] {
+        JournalDocumentStore* journal = currentJournal();
+        return journal && journal->config() != nullptr;
+    };
+    host.hooks.journalWindowId = [this]() -> quint32 {
+        JournalDocumentStore* journal = currentJournal();
+        return journal ? journal->parentWindowId() : 0;
+    };
 }
 
 void StoreJournals::forget(platform::Document* document)

@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace platform {
+class ActiveSpaceSource;
 class Document;
 class DocumentController;
 } // namespace platform
@@ -21,6 +22,7 @@ namespace tessivar {
 class AppDelegate;
 class IndexDocument;
 class JournalDocumentStore;
+class JournalRecorderHost;
 
 class StoreJournals : public QObject, public JournalDocuments, public JournalDocumentHost
 {
@@ -49,6 +51,14 @@ public:
 
     JournalHandle* handleFor(platform::Document* document);
 
+    // Tells whether a journal's window is on the desktop the user looks at; one of its own unless set
+    // (not owned; it must outlive this object).
+    void setActiveSpaceSource(platform::ActiveSpaceSource* source) { m_spaces = source; }
+    platform::ActiveSpaceSource* activeSpaceSource();
+    // The recorder's road into the current journal: its context and index, whether its window (and
+    // so its settings) is loaded, and the window's id.
+    void connectRecorderHost(JournalRecorderHost& host);
+
 private:
     class Handle;
     void forget(platform::Document* document);
@@ -58,6 +68,8 @@ private:
     QPointer<AppDelegate> m_delegate;
     QPointer<IndexDocument> m_masterIndex;
     std::map<platform::Document*, std::unique_ptr<Handle>> m_handles;
+    platform::ActiveSpaceSource* m_spaces = nullptr;
+    std::unique_ptr<platform::ActiveSpaceSource> m_ownSpaces;
 };
 
 } // namespace tessivar

@@ -4,6 +4,7 @@
 
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/myfileinfo.h"
+#include "Stroven/interface/MYPanel.h"
 #include "Stroven/services/MYDataStore.h"
 #include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
@@ -284,6 +285,13 @@ QWidget* InspectorController::window()
     return m_window;
 }
 
+void InspectorController::setHidesOnDeactivate(bool on)
+{
+    m_hidesOnDeactivate = on;
+    if (m_window)
+        m_window->setHidesOnDeactivate(on);
+}
+
 void InspectorController::toggleJournalInspector(QObject*)
 {
     QWidget* panel = window();
@@ -312,7 +320,8 @@ void InspectorController::showJournalInspector(QObject*)
 
 void InspectorController::buildWindow()
 {
-    m_window = new QWidget(nullptr, Qt::Tool);
+    m_window = new stroven::MYPanel(nullptr, Qt::Tool);
+    m_window->setHidesOnDeactivate(m_hidesOnDeactivate);
     m_window->setWindowTitle(tr("Inspector"));
     m_window->setObjectName(QStringLiteral("JournalInspector"));
     auto* layout = new QVBoxLayout(m_window);

@@ -15,6 +15,10 @@
 class QDateTimeEdit;
 class QLineEdit;
 
+namespace stroven {
+class MYPanel;
+}
+
 namespace platform {
 class ManagedObject;
 class ObjectContext;
@@ -34,6 +38,9 @@ public:
 
     // The panel (a tool window), made on first use.
     Q_INVOKABLE QWidget* window();
+    // Whether the panel goes while the application is inactive (and comes back with it).
+    Q_INVOKABLE void setHidesOnDeactivate(bool on);
+    bool hidesOnDeactivate() const { return m_hidesOnDeactivate; }
     platform::ArrayController* selectedObjects() const { return m_selectedObjects; }
     platform::ArrayController* relatedObjects() const { return m_relatedObjects; }
     QDateTimeEdit* recordFromDate() const { return m_fromDate; }
@@ -80,7 +87,7 @@ private:
     QVariantList m_related;
     platform::ArrayController* m_selectedObjects = nullptr;
     platform::ArrayController* m_relatedObjects = nullptr;
-    QPointer<QWidget> m_window;
+    QPointer<stroven::MYPanel> m_window;
     QDateTimeEdit* m_fromDate = nullptr;
     QDateTimeEdit* m_toDate = nullptr;
     QLineEdit* m_title = nullptr;
@@ -91,6 +98,7 @@ private:
     std::function<QList<QObject*>()> m_journalWindows;
     std::function<QString(QWidget*)> m_fileChooser;
     bool m_loading = false;
+    bool m_hidesOnDeactivate = false;
 };
 
 } // namespace tessivar

@@ -7,7 +7,6 @@
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/foundation/myevents.h"
 #include "Stroven/foundation/mymacros.h"
-#include "Stroven/interface/MYSheetPanel.h"
 #include "Stroven/interface/MYSplitView.h"
 #include "Stroven/interface/MYTabView.h"
 #include "Tessivar/journal/AppDelegate.h"
@@ -15,12 +14,14 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
+#include "Tessivar/window/JournalSettingsSheet.h"
 #include "Tessivar/window/TagWidgets.h"
 #include "Tessivar/windows/JournalPictures.h"
 #include "Tessivar/windows/VisualizationViews.h"
 #include "Stroven/interface/MYSearchField.h"
 #include "Tessivar/window/WindowLog_p.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/desktop/WindowManagerRequests.h"
 #include "platform/plist/PropertyList.h"
 #include "platform/store/ManagedObject.h"
 
@@ -29,15 +30,10 @@
 #include <QPropertyAnimation>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
-#include <cstring>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,51 +109,13 @@ void JournalDocumentWindow::makeKeyAndActivate(QObject*)
 
 bool JournalDocumentWindow::compositorRunning()
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(xcb_setup_roots_iterator(xcb_get_setup(c)).index);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, name.size(), name.constData()), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t a = atom->atom;
-    free(atom);
-    if (a == XCB_ATOM_NONE)
-        return false;
-    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
-    const bool running = owner && owner->owner != XCB_WINDOW_NONE;
-    free(owner);
-    return running;
+    return platform::compositingManagerRunning();
 }
 
 void JournalDocumentWindow::setSkipTaskbarAndPager(bool on)
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || !windowHandle())
-        return;
-    auto intern = [c](const char* name) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
-        free(r);
-        return a;
-    };
-    const xcb_atom_t state = intern("_NET_WM_STATE");
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    // A mapped window's state changes by a request to the root window.
-    xcb_client_message_event_t event = {};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(winId());
-    event.type = state;
-    event.data.data32[0] = on ? 1 : 0;
-    event.data.data32[1] = intern("_NET_WM_STATE_SKIP_TASKBAR");
-    event.data.data32[2] = intern("_NET_WM_STATE_SKIP_PAGER");
-    event.data.data32[3] = 1;
-    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    if (windowHandle())
+        (void)platform::setWindowSkipsTaskbarAndPager(quint32(winId()), on);
 }
 
 void JournalDocumentWindow::doMinimize(QObject*)
@@ -361,17 +319,7 @@ QWidget* JournalDocument::makeWindow()
     layout->addWidget(m_split, 1);
     window->setCentralWidget(central);
 
-    m_configPanel = new stroven::MYSheetPanel(window);
-    m_configPanel->setWindowTitle(tr("Journal Settings"));
-    auto* form = new QFormLayout(m_configPanel);
-    auto* spaceOnly = new QCheckBox(tr("Record only while the window is on the current desktop"), m_configPanel);
-    form->addRow(spaceOnly);
-    connect(spaceOnly, &QCheckBox::toggled, this,
-            [this](bool on) { m_config->setValueForKey(QStringLiteral("this_space_only"), on); });
-    connect(m_config, &platform::ObjectController::contentChanged, spaceOnly, [this, spaceOnly] {
-        const QSignalBlocker block(spaceOnly);
-        spaceOnly->setChecked(platform::boolValue(m_config->valueForKey(QStringLiteral("this_space_only"))));
-    });
+    m_configPanel = new JournalSettingsSheet(window, m_config);
     window->resize(900, 600);
     return window;
 }
@@ -472,7 +420,6 @@ void JournalDocument::windowDidLoad()
     }
     m_table->awakeFromNib();
     m_tagList->awakeFromNib();
-    m_tagList->viewport()->setAcceptDrops(true);
     m_pictures = new JournalPictures(m_window, m_tabs, m_entries, m_filter, this);
     m_tabs->awakeFromNib();
     loadViewConfig();
@@ -735,12 +682,8 @@ void JournalDocument::performFindPanelAction(QObject*) {}
 
 void JournalDocument::windowDidBecomeMain()
 {
-    if (QObject* inspector = JournalDocument::inspector()) {
-        QWidget* panel = nullptr;
-        QMetaObject::invokeMethod(inspector, "window", Qt::DirectConnection, Q_RETURN_ARG(QWidget*, panel));
-        if (panel)
-            panel->setProperty("hidesOnDeactivate", true);
-    }
+    if (QObject* inspector = JournalDocument::inspector())
+        QMetaObject::invokeMethod(inspector, "setHidesOnDeactivate", Qt::DirectConnection, Q_ARG(bool, true));
     JournalDocumentStore* store = journal();
     JournalDocumentHost& host = JournalDocumentHost::instance();
     if (store && host.activeJournal() != store)

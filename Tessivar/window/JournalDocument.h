@@ -23,7 +23,6 @@ class QSlider;
 
 namespace stroven {
 class MYSearchEngine;
-class MYSheetPanel;
 class MYSplitView;
 class MYTabView;
 } // namespace stroven
@@ -35,6 +34,7 @@ class ObjectContext;
 namespace tessivar {
 
 class JournalDocumentStore;
+class JournalSettingsSheet;
 class JournalTableView;
 class TagItems;
 class TreeOutlineView;
@@ -98,7 +98,7 @@ public:
     TreeOutlineView* tagList() const { return m_tagList; }
     stroven::MYSplitView* mainSplitView() const { return m_split; }
     stroven::MYTabView* tabView() const { return m_tabs; }
-    stroven::MYSheetPanel* configPanel() const { return m_configPanel; }
+    JournalSettingsSheet* configPanel() const { return m_configPanel; }
     stroven::MYSearchField* searchField() const { return m_search; }
     QButtonGroup* scopeButtons() const { return m_scope; }
     QButtonGroup* focusButtons() const { return m_focus; }
@@ -200,7 +200,7 @@ private:
     TreeOutlineView* m_tagList = nullptr;
     stroven::MYSplitView* m_split = nullptr;
     stroven::MYTabView* m_tabs = nullptr;
-    stroven::MYSheetPanel* m_configPanel = nullptr;
+    JournalSettingsSheet* m_configPanel = nullptr;
     stroven::MYSearchField* m_search = nullptr;
     QButtonGroup* m_scope = nullptr;
     QButtonGroup* m_focus = nullptr;

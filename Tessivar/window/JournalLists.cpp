@@ -80,9 +80,14 @@ void JournalTableView::changeRowHeight(QObject* sender)
 void JournalTableView::awakeFromNib()
 {
     stroven::MYTableView::awakeFromNib();
-    // Drops arrive at the viewport.
-    viewport()->setAcceptDrops(acceptDrops());
     m_grid = rowHeight() > 20;
+}
+
+int JournalTableView::draggingSourceOperationMaskForLocal(bool local)
+{
+    if (local)
+        return stroven::MYTableView::draggingSourceOperationMaskForLocal(true);
+    return stroven::DragOperation::Copy | stroven::DragOperation::Link;
 }
 
 void JournalTableView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

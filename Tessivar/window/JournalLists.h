@@ -30,6 +30,8 @@ public:
     Q_INVOKABLE void orderByManualSort(QObject* sender = nullptr);
     Q_INVOKABLE void changeRowHeight(QObject* sender) override;
     void awakeFromNib() override;
+    // Another program may copy or link entries, never move them; inside, the base class decides.
+    int draggingSourceOperationMaskForLocal(bool local) override;
 
     // The cell's text for text cells, none for others.
     QVariant toolTipAt(const QModelIndex& index) const;

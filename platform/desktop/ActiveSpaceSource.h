@@ -1,8 +1,8 @@
 #pragma once
 // Whether a window is on the desktop the user looks at, with a notice when another desktop becomes
 // the active one. On X11 that is the root's _NET_CURRENT_DESKTOP against the window's _NET_WM_DESKTOP;
-// a missing value on either side, or 0xFFFFFFFF (a window on every desktop), counts as on the active
-// one.
+// a missing value on either side, 0xFFFFFFFF (a window on every desktop), or no window manager counts
+// as on the active one.
 
 #include <QHash>
 #include <QObject>

@@ -50,7 +50,10 @@ protected:
     std::optional<quint32> currentDesktop() override
     {
         X11Connection* x = X11Connection::shared();
-        return x ? cardinal(x->root(), "_NET_CURRENT_DESKTOP") : std::nullopt;
+        // A window manager that has gone leaves its desktop numbers on the root and the windows.
+        if (!x || !x->windowManagerRunning())
+            return std::nullopt;
+        return cardinal(x->root(), "_NET_CURRENT_DESKTOP");
     }
     std::optional<quint32> windowDesktop(quint32 windowId) override
     {

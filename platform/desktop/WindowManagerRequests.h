@@ -13,7 +13,12 @@ namespace platform {
 bool requestWindowActivation(quint32 window);
 // Adds or removes _NET_WM_STATE_STICKY on a mapped window (it then shows on every desktop).
 bool setWindowSticky(quint32 window, bool sticky);
+// Adds or removes _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER on a mapped window.
+bool setWindowSkipsTaskbarAndPager(quint32 window, bool skip);
 // The atom names in the window's _NET_WM_STATE, as the window manager keeps it.
 QStringList windowManagerState(quint32 window);
+// Whether a compositing manager runs (an owner of _NET_WM_CM_S<screen>); without one a window's
+// opacity shows nothing.
+bool compositingManagerRunning();
 
 } // namespace platform

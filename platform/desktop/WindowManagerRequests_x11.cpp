@@ -40,6 +40,22 @@ bool setWindowSticky(quint32 window, bool sticky)
                            {sticky ? 1u : 0u, x->ewmh()->_NET_WM_STATE_STICKY, 0, 2, 0});
 }
 
+bool setWindowSkipsTaskbarAndPager(quint32 window, bool skip)
+{
+    detail::X11Connection* x = detail::X11Connection::shared();
+    if (!x || !window || !x->windowExists(window))
+        return false;
+    return sendRootMessage(x, window, x->ewmh()->_NET_WM_STATE,
+                           {skip ? 1u : 0u, x->ewmh()->_NET_WM_STATE_SKIP_TASKBAR,
+                            x->ewmh()->_NET_WM_STATE_SKIP_PAGER, 1, 0});
+}
+
+bool compositingManagerRunning()
+{
+    detail::X11Connection* x = detail::X11Connection::shared();
+    return x && x->compositorRunning();
+}
+
 QStringList windowManagerState(quint32 window)
 {
     QStringList out;

@@ -1,5 +1,7 @@
 #include "Stroven/interface/MYTableView.h"
 
+#include "Stroven/interface/ListViewSupport_p.h"
+
 #include "Stroven/foundation/Bindings.h"
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/interface/MYTableColumnMenu.h"
@@ -134,6 +136,7 @@ TEST(MYTableView, WakingRestoresAStoredRowHeightAboveZero)
         f.table->awakeFromNib();
         EXPECT_EQ(f.table->rowHeight(), c.taken ? 31 : before);
         EXPECT_TRUE(f.table->acceptDrops());
+        EXPECT_TRUE(f.table->viewport()->acceptDrops()) << "drops arrive at the viewport";
     }
     // Without a data source waking does nothing at all.
     MYTableView bare;
@@ -240,6 +243,39 @@ TEST(MYTableView, SourceOperationMask)
         f.source->ownMask = c.sourceAnswers;
         EXPECT_EQ(f.table->draggingSourceOperationMaskForLocal(c.inside), c.mask);
     }
+}
+
+TEST(MYTableView, QtCarriesTheOutsideMaskAndListsInsideKeepTheirOwn)
+{
+    struct ActionsCase
+    {
+        int mask;
+        Qt::DropActions actions;
+        Qt::DropAction defaultAction;
+    };
+    const QList<ActionsCase> actions = {
+        {DragOperation::Copy | DragOperation::Link, Qt::CopyAction | Qt::LinkAction, Qt::CopyAction},
+        {DragOperation::Every, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction},
+        {DragOperation::Link | DragOperation::Generic, Qt::LinkAction | Qt::MoveAction, Qt::LinkAction},
+        {DragOperation::Generic, Qt::MoveAction, Qt::MoveAction},
+        {DragOperation::None, Qt::IgnoreAction, Qt::IgnoreAction},
+    };
+    for (const ActionsCase& c : actions) {
+        SCOPED_TRACE(c.mask);
+        const detail::ListDragActions a = detail::listDragActions(c.mask);
+        EXPECT_EQ(a.actions, c.actions);
+        EXPECT_EQ(a.defaultAction, c.defaultAction);
+    }
+
+    // Inside the program a list's drag is held to its local mask, not to what Qt carries.
+    Fixture f;
+    f.source->ownMask = true; // inside Copy, outside Link
+    QWidget plain;
+    EXPECT_EQ(detail::offeredMaskFor(f.table, Qt::LinkAction), DragOperation::Copy);
+    EXPECT_EQ(detail::offeredMaskFor(f.table, Qt::CopyAction | Qt::LinkAction | Qt::MoveAction), DragOperation::Copy);
+    EXPECT_EQ(detail::offeredMaskFor(&plain, Qt::LinkAction), DragOperation::Link);
+    EXPECT_EQ(detail::offeredMaskFor(nullptr, Qt::CopyAction | Qt::MoveAction),
+              DragOperation::Copy | DragOperation::Generic);
 }
 
 TEST(MYTableView, KeyboardSelectionSendsTheActionAfterADelayMouseSelectionAtOnce)

@@ -1,6 +1,9 @@
 #include "Tessivar/window/JournalDocument.h"
 
+#include "JournalWindowFixture.h"
+
 #include "Stroven/foundation/MYGlobalContext.h"
+#include "Stroven/foundation/NSPasteboard_ext.h"
 #include "Stroven/interface/MYSplitView.h"
 #include "Stroven/interface/MYTabView.h"
 #include "Tessivar/journal/AppDelegate.h"
@@ -9,7 +12,11 @@
 #include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/StoreJournals.h"
 #include "Tessivar/window/InspectorController.h"
+#include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
+#include "Tessivar/window/JournalSettingsSheet.h"
+#include "Tessivar/journal/JournalRecorderHost.h"
+#include "platform/values/Values.h"
 #include "Tessivar/window/TagWidgets.h"
 #include "Tessivar/windows/JournalPictures.h"
 #include "Tessivar/windows/ReportPrinter.h"
@@ -26,7 +33,11 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,85 +47,6 @@
 using namespace tessivar;
 
 namespace {
-
-// A journal on disk with a few entries of known ages, opened in its window under the real document
-// controller, store and delegate.
-struct WindowFixture : ::testing::Test
-{
-    QTemporaryDir folder;
-    QString path;
-    platform::DocumentController controller;
-    std::unique_ptr<StoreJournals> documents;
-    platform::ipc::ApplicationService service{tessivar::test::uniqueServiceName()};
-    std::unique_ptr<AppDelegate> delegate;
-    InspectorController inspector;
-    stroven::MYGlobalContext globalContext;
-    JournalDocumentStore* store = nullptr;
-
-    void SetUp() override
-    {
-        globalContext.awakeFromNib();
-        QString why;
-        path = createJournalAt(folder.filePath(QStringLiteral("Work")), &why);
-        ASSERT_FALSE(path.isEmpty()) << why.toStdString();
-        documents = std::make_unique<StoreJournals>(controller);
-        delegate = std::make_unique<AppDelegate>(service, documents.get());
-        documents->setDelegate(delegate.get());
-        JournalDocument::setInspector(&inspector);
-        JournalHandle* handle = documents->openDocument(QUrl::fromLocalFile(path), true, &why);
-        ASSERT_NE(handle, nullptr) << why.toStdString();
-        store = qobject_cast<JournalDocumentStore*>(handle->journalObject());
-        const QDateTime now = QDateTime::currentDateTime();
-        entry(QStringLiteral("T1"), QStringLiteral("Editor"), QStringLiteral("report draft"), now.addSecs(-60), 3);
-        entry(QStringLiteral("T2"), QStringLiteral("Browser"), QStringLiteral("news page"), now.addSecs(-120), 12);
-        entry(QStringLiteral("Y1"), QStringLiteral("Editor"), QStringLiteral("report final"),
-              QDateTime(now.date().addDays(-1), QTime(12, 0)), 5);
-        entry(QStringLiteral("W1"), QStringLiteral("Mail"), QStringLiteral("letter"),
-              QDateTime(now.date().addDays(-4), QTime(9, 0)), 1);
-        entry(QStringLiteral("Z0"), QStringLiteral("Mail"), QStringLiteral("idle"), now.addSecs(-30), 0);
-        // Saved, so closing the last window asks nothing.
-        ASSERT_TRUE(handle->save(&why)) << why.toStdString();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        JournalDocument::setInspector(nullptr);
-        for (const QString& key : platform::UserDefaults::standard().dictionaryRepresentation().keys())
-            if (key.startsWith(QStringLiteral("NSSplitView")) || key.endsWith(QStringLiteral("_file")))
-                platform::UserDefaults::standard().removeObjectForKey(key);
-    }
-
-    platform::ManagedObject* entry(const QString& recid, const QString& app, const QString& title,
-                                   const QDateTime& end, qint64 busy)
-    {
-        platform::ManagedObject* e = store->managedObjectContext()->insertNewObject(QStringLiteral("JournalEntry"));
-        e->setValueForKey(QStringLiteral("recid"), recid);
-        e->setValueForKey(QStringLiteral("app_name"), app);
-        e->setValueForKey(QStringLiteral("app_id"), app);
-        e->setValueForKey(QStringLiteral("win_name"), title);
-        e->setValueForKey(QStringLiteral("url_path"), QString(QStringLiteral("file://localhost/tmp/") + recid));
-        e->setValueForKey(QStringLiteral("start_date"), end.addSecs(-30));
-        e->setValueForKey(QStringLiteral("end_date"), end);
-        e->setValueForKey(QStringLiteral("stare_count"), busy);
-        return e;
-    }
-
-    JournalDocument* mainWindow() const { return qobject_cast<JournalDocument*>(store->parentWindowController()); }
-
-    static QStringList listed(JournalDocument* doc)
-    {
-        QStringList ids;
-        for (const QVariant& v : doc->allJournalEntries()->arrangedObjects())
-            ids << v.value<QObject*>()->property("recid").toString();
-        if (ids.join(QString()).isEmpty()) {
-            ids.clear();
-            for (const QVariant& v : doc->allJournalEntries()->arrangedObjects())
-                ids << platform::valueForKey(v, QStringLiteral("recid")).toString();
-        }
-        ids.sort();
-        return ids;
-    }
-};
 
 TEST_F(WindowFixture, FilterBarShowsExactlyTheExpectedRows)
 {
@@ -158,6 +90,71 @@ TEST_F(WindowFixture, FilterBarShowsExactlyTheExpectedRows)
     ASSERT_EQ(inspector.selectedRecords().size(), 1);
     EXPECT_EQ(platform::valueForKey(inspector.selectedRecords().constFirst(), QStringLiteral("recid")).toString(),
               QStringLiteral("Y1"));
+}
+
+TEST_F(WindowFixture, ReturnInTheSearchFieldListsTheFullTextHitsOfTheJournalsIndex)
+{
+    JournalDocument* doc = mainWindow();
+    ASSERT_NE(store->searchEngine(), nullptr);
+    store->addStringToIndexWithURL(QStringLiteral("a lantern at night"), QUrl::fromLocalFile(QStringLiteral("/tmp/T2")));
+    store->addStringToIndexWithURL(QStringLiteral("daylight only"), QUrl::fromLocalFile(QStringLiteral("/tmp/W1")));
+    doc->parentWindow()->activateWindow();
+    doc->searchField()->setFocus();
+    QTest::keyClicks(doc->searchField(), QStringLiteral("lantern"));
+    EXPECT_TRUE(listed(doc).isEmpty()) << "no title holds the word";
+    QTest::keyClick(doc->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(doc) == QStringList{QStringLiteral("T2")}; }, 5000))
+        << listed(doc).join(QLatin1Char(' ')).toStdString();
+
+    // The hit is the list's one row; clicking it selects it and fills the inspector.
+    JournalTableView* table = doc->journalTableView();
+    const QRect row = table->visualRect(table->model()->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(platform::valueForKey(doc->allJournalEntries()->selection(), QStringLiteral("recid")).toString(),
+              QStringLiteral("T2"));
+    ASSERT_EQ(inspector.selectedRecords().size(), 1);
+    EXPECT_EQ(platform::valueForKey(inspector.selectedRecords().constFirst(), QStringLiteral("recid")).toString(),
+              QStringLiteral("T2"));
+}
+
+TEST_F(WindowFixture, ACancelledDragLeavesTheListAndTheJournalAsTheyWere)
+{
+    JournalDocument* doc = mainWindow();
+    JournalTableView* table = doc->journalTableView();
+    auto* drags = qobject_cast<JournalDragController*>(table->dataSource());
+    ASSERT_NE(drags, nullptr);
+    int started = 0;
+    drags->modifiers = [&] {
+        ++started;
+        return Qt::KeyboardModifiers();
+    };
+    doc->allJournalEntries()->setSelectionIndex(1);
+    const QVariantList before = doc->allJournalEntries()->arrangedObjects();
+    const auto values = [](const QVariant& o) {
+        QVariantMap map;
+        for (const char* key : {"recid", "url_path", "win_name", "orderid", "tags", "end_date"})
+            map.insert(QString::fromLatin1(key), platform::valueForKey(o, QString::fromLatin1(key)));
+        return map;
+    };
+    const QVariantMap entry = values(before.at(1));
+    ASSERT_FALSE(store->managedObjectContext()->hasChanges());
+
+    // The test display's platform ends every drag at once, without a drop: a cancelled drag.
+    const QPoint from = table->visualRect(table->model()->index(1, 0)).center();
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, from);
+    for (const QPoint step : {QPoint(0, 10), QPoint(0, 40), QPoint(-200, 120)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + step), QPointF(table->viewport()->mapToGlobal(from + step)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(table->viewport(), &move);
+    }
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, from + QPoint(-200, 120));
+    ASSERT_EQ(started, 1) << "the drag did not start";
+
+    EXPECT_EQ(doc->allJournalEntries()->arrangedObjects(), before);
+    EXPECT_EQ(values(before.at(1)), entry);
+    EXPECT_FALSE(store->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(draggedEntries(platform::Pasteboard::general()).isEmpty());
+    EXPECT_FALSE(stroven::detail::internalDragAndDropObject().contains(kItemListType)) << "no entries left for a later drop";
 }
 
 TEST_F(WindowFixture, ClosingWritesSettingsAndReopeningRestoresTabAndFilter)
@@ -326,6 +323,103 @@ TEST_F(WindowFixture, StatisticsAndBecomingMain)
     doc->performFindPanelAction();
     doc->toggleViewMode([] { static QObject sender; sender.setProperty("tag", 4); return &sender; }());
     EXPECT_EQ(doc->tabView()->currentIndex(), 4);
+}
+
+TEST_F(WindowFixture, BecomingMainMakesTheInspectorHideWhileTheApplicationIsInactive)
+{
+    const auto setApplicationState = [](Qt::ApplicationState state) {
+        QMetaObject::invokeMethod(qGuiApp, "applicationStateChanged", Q_ARG(Qt::ApplicationState, state));
+    };
+    // As after a clicked notification.
+    inspector.setHidesOnDeactivate(false);
+    inspector.showJournalInspector();
+    setApplicationState(Qt::ApplicationInactive);
+    EXPECT_TRUE(inspector.window()->isVisible());
+    setApplicationState(Qt::ApplicationActive);
+
+    mainWindow()->windowDidBecomeMain();
+    EXPECT_TRUE(inspector.hidesOnDeactivate());
+    setApplicationState(Qt::ApplicationInactive);
+    EXPECT_FALSE(inspector.window()->isVisible());
+    setApplicationState(Qt::ApplicationActive);
+    EXPECT_TRUE(inspector.window()->isVisible());
+    inspector.hideJournalInspector();
+}
+
+TEST_F(WindowFixture, SettingsSheetShowsAndWritesEverySettingTheJournalReads)
+{
+    JournalDocument* doc = mainWindow();
+    platform::ManagedObject* row = store->journalConfig();
+    row->setValueForKey(QStringLiteral("comments"), QStringLiteral("Work things"));
+    const QStringList boxes{QStringLiteral("take_screenshots"), QStringLiteral("take_screenshots_files"),
+                            QStringLiteral("take_screenshots_files_full"), QStringLiteral("take_screenshots_web"),
+                            QStringLiteral("take_screenshots_web_full"), QStringLiteral("this_space_only")};
+    for (const QString& key : boxes)
+        row->setValueForKey(key, false);
+    doc->configureJournal();
+    JournalSettingsSheet* sheet = doc->configPanel();
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->descriptionField()->text(), QStringLiteral("Work things"));
+    EXPECT_FALSE(sheet->box(QStringLiteral("take_screenshots_files"))->isEnabled()) << "screenshots are off";
+
+    // Each box writes its key; the finer screenshot choices only count below the ones they refine.
+    for (const QString& key : boxes) {
+        SCOPED_TRACE(key.toStdString());
+        QCheckBox* box = sheet->box(key);
+        ASSERT_TRUE(box->isEnabled());
+        box->click();
+        EXPECT_TRUE(platform::boolValue(row->valueForKey(key)));
+    }
+    EXPECT_TRUE(documents->handleFor(store)->thisSpaceOnly());
+    sheet->box(QStringLiteral("take_screenshots_web"))->click();
+    EXPECT_FALSE(sheet->box(QStringLiteral("take_screenshots_web_full"))->isEnabled());
+    EXPECT_TRUE(sheet->box(QStringLiteral("take_screenshots_files_full"))->isEnabled());
+
+    sheet->descriptionField()->setFocus();
+    sheet->descriptionField()->selectAll();
+    QTest::keyClicks(sheet->descriptionField(), QStringLiteral("Client work"));
+    emit sheet->descriptionField()->editingFinished();
+    EXPECT_EQ(row->valueForKey(QStringLiteral("comments")).toString(), QStringLiteral("Client work"));
+
+    // A rule that cannot be read is said so; the sheet stays with the text, the journal keeps none.
+    sheet->ruleField()->setText(QStringLiteral("app_name == "));
+    sheet->doneButton()->click();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->ruleError()->isHidden());
+    EXPECT_TRUE(sheet->ruleError()->text().startsWith(QStringLiteral("This rule cannot be read: ")));
+    EXPECT_EQ(sheet->ruleField()->text(), QStringLiteral("app_name == "));
+    EXPECT_TRUE(platform::isNil(row->valueForKey(QStringLiteral("ignore_rule"))));
+    if (const QByteArray dir = qgetenv("TESSIVAR_GRAB_DIR"); !dir.isEmpty())
+        sheet->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/journal-settings.png"));
+
+    sheet->ruleField()->setText(QStringLiteral("app_name == \"Terminal\""));
+    sheet->doneButton()->click();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(sheet->ruleError()->isHidden());
+    JournalRecorderHost recorderHost;
+    const QVariant rule = row->valueForKey(QStringLiteral("ignore_rule"));
+    EXPECT_TRUE(recorderHost.matchesRule(rule, {{QStringLiteral("app_name"), QStringLiteral("Terminal")}}));
+    EXPECT_FALSE(recorderHost.matchesRule(rule, {{QStringLiteral("app_name"), QStringLiteral("Editor")}}));
+
+    // Saved with the journal and shown again from the file.
+    QString why;
+    ASSERT_TRUE(documents->handleFor(store)->save(&why)) << why.toStdString();
+    doc->window()->close();
+    QCoreApplication::processEvents();
+    store = qobject_cast<JournalDocumentStore*>(
+        documents->openDocument(QUrl::fromLocalFile(path), true, &why)->journalObject());
+    QCoreApplication::processEvents();
+    mainWindow()->configureJournal();
+    sheet = mainWindow()->configPanel();
+    EXPECT_EQ(sheet->ruleField()->text(), QStringLiteral("app_name == \"Terminal\""));
+    EXPECT_EQ(sheet->descriptionField()->text(), QStringLiteral("Client work"));
+    EXPECT_TRUE(sheet->box(QStringLiteral("take_screenshots_files_full"))->isChecked());
+
+    // An empty rule records everything again.
+    sheet->ruleField()->clear();
+    sheet->doneButton()->click();
+    EXPECT_TRUE(platform::isNil(store->journalConfig()->valueForKey(QStringLiteral("ignore_rule"))));
 }
 
 TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)

@@ -2,6 +2,7 @@
 
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/NSPasteboard_ext.h"
+#include "Stroven/interface/ListViewSupport_p.h"
 #include "Tessivar/journal/JournalEntry.h"
 #include "Tessivar/journal/JournalModel.h"
 #include "Tessivar/journal/PasteboardEntries.h"
@@ -263,6 +264,22 @@ TEST_F(ListFixture, ManualModeRenumbersAndLeavingRestoresTheSort)
     EXPECT_EQ(table.toolTipAt(table.itemModel()->index(0, 0)).toString(), table.itemModel()->index(0, 0).data().toString());
     EXPECT_FALSE(table.itemModel()->index(0, 0).data().toString().isEmpty());
     EXPECT_FALSE(table.toolTipAt(table.itemModel()->index(0, 1)).isValid()) << "a number cell has none";
+}
+
+TEST_F(ListFixture, EntriesLeaveTheProgramAsCopiesOrLinksAndKeepEveryOperationInside)
+{
+    namespace op = stroven::DragOperation;
+    table.setLocalDragAndDrop(true);
+    const int outsideMask = table.draggingSourceOperationMaskForLocal(false);
+    EXPECT_EQ(outsideMask, op::Copy | op::Link) << "a file manager told to move would take the file away";
+    const stroven::detail::ListDragActions qt = stroven::detail::listDragActions(outsideMask);
+    EXPECT_EQ(qt.actions, Qt::CopyAction | Qt::LinkAction);
+    EXPECT_EQ(qt.defaultAction, Qt::CopyAction);
+    // The list's own reorder and the drops on the tag and related lists keep every operation.
+    EXPECT_EQ(table.draggingSourceOperationMaskForLocal(true), op::Every);
+    EXPECT_EQ(stroven::detail::offeredMaskFor(&table, qt.actions), op::Every);
+    table.setLocalDragAndDrop(false);
+    EXPECT_EQ(stroven::detail::offeredMaskFor(&table, qt.actions), op::None);
 }
 
 TEST_F(DragJournal, EntriesOnTheRelatedListRelateEachSelectedRecordToThem)

@@ -72,8 +72,14 @@ TEST_F(X11ActiveSpaceTest, ComparesTheWindowsDesktopWithTheCurrentOneAndHearsCha
     TestWindow o;
     o.map = false;
     const xcb_window_t w = x->create(o);
+    // Numbers a window manager left behind when it went say nothing.
+    setCardinal(w, "_NET_WM_DESKTOP", 1);
+    setCardinal(x->root(), "_NET_CURRENT_DESKTOP", 0);
+    EXPECT_TRUE(source->isWindowOnActiveSpace(w));
+    auto manager = std::make_unique<PretendedWindowManager>(*x);
 
     x->deleteProperty(x->root(), x->atom("_NET_CURRENT_DESKTOP"));
+    x->deleteProperty(w, x->atom("_NET_WM_DESKTOP"));
     EXPECT_TRUE(source->isWindowOnActiveSpace(w)); // neither is set
     setCardinal(w, "_NET_WM_DESKTOP", 1);
     EXPECT_TRUE(source->isWindowOnActiveSpace(w)); // no current desktop
@@ -86,5 +92,9 @@ TEST_F(X11ActiveSpaceTest, ComparesTheWindowsDesktopWithTheCurrentOneAndHearsCha
     setCardinal(w, "_NET_WM_DESKTOP", ActiveSpaceSource::kAllDesktops);
     setCardinal(x->root(), "_NET_CURRENT_DESKTOP", 3);
     EXPECT_TRUE(source->isWindowOnActiveSpace(w));
+    setCardinal(w, "_NET_WM_DESKTOP", 1);
+    EXPECT_FALSE(source->isWindowOnActiveSpace(w));
+    manager.reset();
+    EXPECT_TRUE(source->isWindowOnActiveSpace(w)) << "the manager went";
     x->destroy(w);
 }
