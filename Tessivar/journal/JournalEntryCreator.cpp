@@ -8,6 +8,7 @@
 #include "Tessivar/journal/JournalModel.h"
 #include "Tessivar/journal/PasteboardEntries.h"
 #include "Tessivar/journal/RecordingRules.h"
+#include "Tessivar/journal/ScreenCaptureGuard.h"
 #include "Tessivar/journal/TagFunctions.h"
 #include "Tessivar/journal/TextScraps.h"
 #include "platform/desktop/ScreenAreaPicker.h"
@@ -79,6 +80,8 @@ JournalEntryCreator::JournalEntryCreator(QObject* parent) : QObject(parent)
 
 JournalEntryCreator::~JournalEntryCreator()
 {
+    if (m_capturing)
+        endScreenCapture();
     delete m_stopWindow;
     delete m_window;
 }
@@ -235,7 +238,7 @@ void JournalEntryCreator::clear()
 
 bool JournalEntryCreator::refuseWhileCapturing(const char* what) const
 {
-    if (!m_capturing)
+    if (!m_capturing && !screenCaptureRunning())
         return false;
     qCInfo(lcEntryCreator) << what << "refused: a capture is running";
     return true;
@@ -298,7 +301,7 @@ void JournalEntryCreator::takeMovie(QObject*)
 
 void JournalEntryCreator::beginCapture()
 {
-    m_capturing = true;
+    m_capturing = beginScreenCapture();
     // Our windows step aside for the capture and come back after it.
     m_hidden.clear();
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -315,6 +318,8 @@ void JournalEntryCreator::endCapture()
         if (w)
             w->show();
     m_hidden.clear();
+    if (m_capturing)
+        endScreenCapture();
     m_capturing = false;
 }
 

@@ -10,6 +10,7 @@
 #include "Tessivar/journal/JournalEntry.h"
 #include "Tessivar/journal/RecorderHost.h"
 #include "Tessivar/journal/RecordingRules.h"
+#include "Tessivar/journal/ScreenCaptureGuard.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/ActiveSpaceSource.h"
 #include "platform/desktop/Clock.h"
@@ -708,6 +709,11 @@ QString RecordController::recordScreenShotForItem(platform::ManagedObject* entry
         return QStringLiteral("The entry has no images folder.");
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("The images folder could not be made.");
+    // The entry panel may be capturing: its windows are away and its own capture is on the way.
+    if (!beginScreenCapture()) {
+        qCInfo(lcRecorder) << "entry image refused: a capture is running";
+        return QStringLiteral("A screen capture is already running.");
+    }
     if (!m_captureRunner) {
         m_ownCaptureRunner = platform::ScreenCaptureRunner::create();
         m_captureRunner = m_ownCaptureRunner.get();
@@ -731,6 +737,7 @@ QString RecordController::recordScreenShotForItem(platform::ManagedObject* entry
             w->show();
             w->activateWindow();
         }
+    endScreenCapture();
     if (!result.ok)
         qCWarning(lcRecorder, "%s", qUtf8Printable(result.error));
     return result.ok ? QString() : result.error;

@@ -1,6 +1,7 @@
 #include "platform/controllers/ArrayController.h"
 
 #include "platform/controllers/ControllersLog_p.h"
+#include "platform/store/EntityDescription.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 
@@ -56,6 +57,7 @@ void ArrayController::setContent(const QVariantList& content)
         disconnect(m_contextConnection);
         disconnect(m_destroyedConnection);
         m_context = nullptr;
+        prepareFilter();
     }
     setContentList(content);
 }
@@ -82,8 +84,12 @@ void ArrayController::setManagedObjectContext(ObjectContext* context)
         m_contextConnection =
             connect(context, &ObjectContext::objectsDidChange, this, &ArrayController::contextChanged);
         // The context's objects go with it.
-        m_destroyedConnection = connect(context, &QObject::destroyed, this, [this] { setContentList({}); });
+        m_destroyedConnection = connect(context, &QObject::destroyed, this, [this] {
+            prepareFilter();
+            setContentList({});
+        });
     }
+    prepareFilter();
     prepareContent();
 }
 
@@ -91,6 +97,7 @@ void ArrayController::setEntityName(const QString& name)
 {
     m_entityName = name;
     emit keyChanged(QStringLiteral("entityName"));
+    prepareFilter();
     prepareContent();
 }
 
@@ -133,6 +140,7 @@ bool ArrayController::fetch()
 void ArrayController::setFilterPredicate(const Predicate& predicate)
 {
     m_filterPredicate = predicate;
+    prepareFilter();
     emit keyChanged(QStringLiteral("filterPredicate"));
     emit keyChanged(QStringLiteral("filterQuery"));
     rearrangeObjects();
@@ -161,9 +169,16 @@ void ArrayController::setSortDescriptors(const QList<SortDescriptor>& descriptor
     rearrangeObjects();
 }
 
+void ArrayController::prepareFilter()
+{
+    const EntityDescription* entity =
+        m_context && !m_entityName.isEmpty() ? m_context->model().entity(m_entityName) : nullptr;
+    m_filterEvaluator = PredicateEvaluator(m_filterPredicate, entity);
+}
+
 bool ArrayController::matchesFilter(const QVariant& item) const
 {
-    return m_filterPredicate.evaluate(item);
+    return m_filterEvaluator.evaluate(item);
 }
 
 void ArrayController::rearrangeObjects()
@@ -177,14 +192,25 @@ void ArrayController::rearrangeObjects()
     m_arranged = arranged;
     const int first = m_selected.isEmpty() ? 0 : std::max(0, selectionIndex());
     emitArranged();
+    setSelection(m_preservesSelection ? stillArranged(m_selected) : QVariantList(), first);
+}
+
+QVariantList ArrayController::stillArranged(const QVariantList& items) const
+{
+    // A few selected items against many arranged ones: the set is made of the few.
+    if (items.isEmpty())
+        return {};
+    const Membership wanted(items);
+    QVariantList present;
+    for (const QVariant& a : m_arranged)
+        if (wanted.contains(a))
+            present.append(a);
+    const Membership arranged(present);
     QVariantList kept;
-    if (m_preservesSelection) {
-        const Membership arrangedNow(m_arranged);
-        for (const QVariant& s : m_selected)
-            if (arrangedNow.contains(s))
-                kept.append(s);
-    }
-    setSelection(kept, first);
+    for (const QVariant& i : items)
+        if (arranged.contains(i))
+            kept.append(i);
+    return kept;
 }
 
 int ArrayController::sortedPosition(const QVariant& item) const
@@ -411,12 +437,7 @@ void ArrayController::contextChanged(const QList<ManagedObject*>& inserted,
     }
     if (structural) {
         emitArranged();
-        const Membership arrangedNow(m_arranged);
-        QVariantList kept;
-        for (const QVariant& s : m_selected)
-            if (arrangedNow.contains(s))
-                kept.append(s);
-        setSelection(kept, 0);
+        setSelection(stillArranged(m_selected), 0);
     } else if (!updatedIndexes.isEmpty()) {
         emit arrangedObjectsUpdated(updatedIndexes);
     }
@@ -441,6 +462,7 @@ void ArrayController::clearFilterForInsertion()
     // A new object shows even when the filter would hide it.
     if (m_clearsFilterOnInsert && m_filterPredicate.isValid()) {
         m_filterPredicate = Predicate();
+        prepareFilter();
         emit keyChanged(QStringLiteral("filterPredicate"));
         rearrangeObjects();
     }

@@ -3,7 +3,8 @@
 // arranged by a filter predicate and sort descriptors, with a selection kept as objects. In context mode
 // it follows the context's change announcements: inserted objects that match the fetch predicate join,
 // deleted ones leave, changed ones are filtered and placed again. Inserting through the controller
-// inserts into the context, removing deletes from it.
+// inserts into the context, removing deletes from it. The filter is made ready for the entity's objects
+// once per change (PredicateEvaluator), so a list of many entries is filtered without key look-ups.
 //
 // As a KeyValueObject it answers "arrangedObjects", "content", "selectedObjects", "selection" (the first
 // selected object), "selectionIndexes", "selectionIndex", "filterPredicate", "sortDescriptors",
@@ -13,6 +14,7 @@
 #include "platform/store/FetchRequest.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/Predicate.h"
+#include "platform/store/PredicateEvaluator.h"
 #include "platform/store/SortDescriptor.h"
 #include "platform/values/Values.h"
 
@@ -122,8 +124,11 @@ private:
     void clearFilterForInsertion();
     void setContentList(const QVariantList& content);
     bool matchesFilter(const QVariant& item) const;
+    void prepareFilter();
     int sortedPosition(const QVariant& item) const;
     int arrangedIndexOf(const QVariant& item) const;
+    // The items that are arranged, in their own order.
+    QVariantList stillArranged(const QVariantList& items) const;
     void removeItems(const QVariantList& items);
     void setSelection(const QVariantList& selected, int fallbackIndex = -1);
     void emitArranged();
@@ -139,6 +144,8 @@ private:
     QString m_entityName;
     Predicate m_fetchPredicate;
     Predicate m_filterPredicate;
+    // The filter made ready for the entity's objects, rebuilt whenever filter or entity change.
+    PredicateEvaluator m_filterEvaluator;
     QList<SortDescriptor> m_sortDescriptors;
     std::function<QVariant()> m_factory;
     bool m_autoPrepare = true;

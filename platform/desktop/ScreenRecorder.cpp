@@ -2,6 +2,7 @@
 
 #include "platform/desktop/DesktopBackend_p.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr int kStopWaitMs = 10000;
+constexpr int kStartWaitMs = 10000;
 
 class ProcessScreenRecorder : public ScreenRecorder
 {
@@ -41,6 +43,13 @@ public:
     {
         if (!m_process)
             return {false, QStringLiteral("No screen movie is being recorded.")};
+        // Stopped before its file is there, ffmpeg leaves a movie without a single picture and ends
+        // well: it gets the moment it needs to start (about 1.5 s) first.
+        QElapsedTimer starting;
+        starting.start();
+        while (m_process->state() != QProcess::NotRunning && !QFileInfo::exists(m_file) &&
+               starting.elapsed() < kStartWaitMs)
+            m_process->waitForFinished(20);
         if (m_process->state() != QProcess::NotRunning) {
             m_process->write("q");
             m_process->closeWriteChannel();

@@ -26,7 +26,8 @@ public:
 
     // Starts recording the area (root-window pixels; width and height made even) into the file.
     virtual Result start(const QRect& area, const QString& filePath) = 0;
-    // Ends the recording; ok when a movie file was left. A partial file is removed on failure.
+    // Ends the recording, once ffmpeg has begun its file; ok when a movie file was left. A partial file
+    // is removed on failure.
     virtual Result stop() = 0;
     virtual bool isRecording() const = 0;
 

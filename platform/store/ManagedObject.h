@@ -40,7 +40,8 @@ public:
     bool isDeleted() const { return m_state & Deleted; }
     bool hasChanges() const { return m_state & (Inserted | Updated | Deleted); }
 
-    // Stored attributes, then Qt properties of the class; nil for anything else.
+    // Stored attributes, then Qt properties of the class; nil for anything else. A subclass adds derived
+    // keys only under names that are not attributes: predicates and sorts read attributes from the slots.
     QVariant valueForKey(const QString& key) const override;
     // Stored attributes only; false (and a warning) for an unknown key or a value the attribute cannot
     // hold. nil and the null object clear the value.
@@ -52,6 +53,8 @@ public:
     QVariant primitiveValueForKey(const QString& key) const;
     bool setPrimitiveValueForKey(const QString& key, const QVariant& value);
     QVariant primitiveValue(int slot) const { return m_slots[slot]; }
+    const QVariant& primitiveSlot(int slot) const { return m_slots[slot]; }
+    bool isOfEntity(const EntityDescription* entity) const { return m_entity == entity; }
     bool setPrimitiveValue(int slot, const QVariant& value);
 
     // The stored values as they were at the last save (or load); the current ones for an inserted object.

@@ -1,6 +1,7 @@
 #include "platform/store/ObjectContext.h"
 
 #include "platform/store/ManagedObject.h"
+#include "platform/store/PredicateEvaluator.h"
 #include "platform/store/PredicateNode_p.h"
 #include "platform/store/StoreLog_p.h"
 #include "platform/values/Values.h"
@@ -649,11 +650,12 @@ std::optional<QList<ManagedObject*>> ObjectContext::executeFetchRequest(const Fe
     const PredicateNode* node = request.predicate.isTruePredicate() ? nullptr : request.predicate.node();
     const bool sorted = !request.sortDescriptors.isEmpty();
     const size_t limit = request.fetchLimit > 0 && !sorted ? size_t(request.fetchLimit) : SIZE_MAX;
+    const PredicateEvaluator evaluator(node ? request.predicate : Predicate(), entity);
     std::vector<ManagedObject*> found;
     auto consider = [&](ManagedObject* o) {
         if (!o || o->isDeleted())
             return;
-        if (node && !node->evaluate(QVariant::fromValue<QObject*>(o)))
+        if (node && !evaluator.evaluate(o))
             return;
         found.push_back(o);
     };

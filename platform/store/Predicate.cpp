@@ -361,9 +361,11 @@ bool PredicateNode::evaluate(const QVariant& object) const
     case Kind::Comparison:
         break;
     }
+    return test(plain(left.evaluate(object)), plain(right.evaluate(object)));
+}
 
-    const QVariant l = plain(left.evaluate(object));
-    const QVariant r = plain(right.evaluate(object));
+bool PredicateNode::test(const QVariant& l, const QVariant& r) const
+{
     switch (op) {
     case Predicate::Operator::Equal:
         return equalValues(l, r, options);

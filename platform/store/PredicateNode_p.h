@@ -40,6 +40,8 @@ struct PredicateNode
     mutable std::optional<std::optional<QSet<QString>>> constantTexts;
 
     bool evaluate(const QVariant& object) const;
+    // A comparison's test of its two values (the null object already made nil).
+    bool test(const QVariant& left, const QVariant& right) const;
 
     static Predicate wrap(std::shared_ptr<const PredicateNode> node) { return Predicate(std::move(node)); }
 };

@@ -253,13 +253,92 @@ TEST(JournalFilter, SearchesOnlyFinishedTextInAJournalWithAnIndex)
     EXPECT_EQ(fx.shown(), ids({"a"}));
 }
 
-TEST(JournalFilter, ReferenceDays)
+// The local time zone for one test.
+class ZoneScope
 {
-    const QByteArray saved = qgetenv("TZ");
-    const auto inZone = [](const char* zone) {
+public:
+    explicit ZoneScope(const char* zone) : m_saved(qgetenv("TZ")) { set(zone); }
+    ~ZoneScope()
+    {
+        if (m_saved.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_saved);
+        tzset();
+    }
+    static void set(const char* zone)
+    {
         qputenv("TZ", zone);
         tzset();
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+TEST(JournalFilter, TheListKeepsWhatThePlainPredicateKeeps)
+{
+    // Ends at every edge of the ranges before 1 April 2024 10:00 in Berlin, to the millisecond, and
+    // around the night its clocks went forward (31 March, 02:00 became 03:00).
+    ZoneScope berlin("Europe/Berlin");
+    Fixture fx({{"d6", 1, "2024-03-26T00:00:00", "file://localhost/notes/plan.txt", "Plan", "Editor", "Wörk"},
+                {"d6-", 1, "2024-03-25T23:59:59.999", "file://localhost/notes/old", "Old", "Editor"},
+                {"d1", 3, "2024-03-31T00:00:00", "https://example.org/notes", "Notes", "Browser", "work"},
+                {"dst", 2, "2024-03-31T01:59:59", "file://localhost/notes/PLAN-b", "b", "Mail"},
+                {"dst+", 4, "2024-03-31T03:00:00", "https://plan.example.org/", "Planning", "Browser"},
+                {"d0", 0, "2024-04-01T00:00:00", "file://localhost/today", "Today", "Mail"},
+                {"d0+", 5, "2024-04-01T00:00:00.001", "file://localhost/today2", "", "Mail", "home"},
+                {"late", 2, "2024-04-01T10:00:00", "file://localhost/now", "Now", "Editor"}});
+    fx.addTag(QStringLiteral("WORK"));
+    fx.filter.setLastDate(at("2024-04-01T10:00:00"));
+    struct Setting
+    {
+        int range, zoom, focusSegment;
+        const char* selected;
+        const char* words;
+        bool tag;
     };
+    const Setting settings[] = {
+        {0, 0, -1, nullptr, "", false},
+        {0, 3, -1, nullptr, "", false},
+        {1, 0, -1, nullptr, "", false},
+        {1, 4, -1, nullptr, "", false},
+        {2, 0, -1, nullptr, "", false},
+        {2, 1, -1, nullptr, "", false},
+        {3, 0, -1, nullptr, "", false},
+        {3, 1, -1, nullptr, "", true},
+        {3, 0, 2, "dst", "", false},
+        {0, 0, 3, "d1", "", false},
+        {0, 0, 0, "dst+", "", false},
+        {0, 0, 1, "d6", "", false},
+        {2, 0, -1, nullptr, "related:notes  PLAN", false},
+        {0, 0, 3, nullptr, "", false},
+    };
+    int listed = 0;
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(::testing::Message() << "range " << s.range << " zoom " << s.zoom << " focus " << s.focusSegment
+                                          << " words " << s.words);
+        fx.filter.changeSelection(s.selected ? QVariantList{fx.entry(s.selected)} : QVariantList());
+        fx.filter.setSelectedTagIndexes(s.tag ? QList<int>{0} : QList<int>());
+        fx.filter.setQueryWords(QString::fromUtf8(s.words));
+        fx.filter.changeFocus(s.focusSegment);
+        fx.filter.setZoomLevel(s.zoom);
+        fx.filter.setScope(s.range);
+        QStringList plain;
+        for (const QVariant& e : fx.entries.content())
+            if (fx.filter.predicate().evaluate(e))
+                plain << platform::valueForKey(e, QStringLiteral("recid")).toString();
+        plain.sort();
+        EXPECT_EQ(fx.shown(), plain);
+        listed += plain.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GE(listed, 10);
+}
+
+TEST(JournalFilter, ReferenceDays)
+{
+    ZoneScope saved("UTC");
+    const auto inZone = ZoneScope::set;
     inZone("Europe/Berlin");
     // Six calendar days back across the spring change are 143 hours, not 144.
     const QDateTime after = QDateTime(QDate(2024, 4, 2), QTime(10, 0));
@@ -278,11 +357,6 @@ TEST(JournalFilter, ReferenceDays)
     const QDateTime old = now.addSecs(-87000);
     EXPECT_EQ(get_last_datev(old), date4day(-1, old));
     EXPECT_FALSE(get_last_date({}).isValid());
-    if (saved.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", saved);
-    tzset();
 }
 
 #include "JournalFilter_test.moc"

@@ -1,7 +1,9 @@
 #include "Tessivar/journal/RecordController.h"
 
 #include "DamagedStores.h"
+#include "JournalTesting.h"
 #include "RecorderTestHost.h"
+#include "Tessivar/journal/JournalEntryCreator.h"
 #include "Tessivar/journal/RecordingRules.h"
 #include "support/LogCapture.h"
 
@@ -16,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -762,4 +766,64 @@ TEST_F(RecorderTest, EntryImageIsCapturedInteractivelyAndReset)
     EXPECT_FALSE(recorder->resetScreenShotForItem(e));
     capture.fail = true;
     EXPECT_FALSE(recorder->recordScreenShotForItem(e).isEmpty());
+}
+
+namespace {
+
+// A capture runner that does something while the capture runs, as the user would.
+struct BusyCaptureRunner : platform::FakeScreenCaptureRunner
+{
+    std::function<void()> during;
+    Result capture(const QString& filePath) override
+    {
+        if (during)
+            during();
+        return FakeScreenCaptureRunner::capture(filePath);
+    }
+};
+
+} // namespace
+
+TEST_F(RecorderTest, EntryImageAndTheEntryPanelNeverCaptureAtOnce)
+{
+    QTemporaryDir dir;
+    host.imagesFolder = dir.filePath(QStringLiteral("Images/ab"));
+    ManagedObject* e = automaticPass();
+    tessivar::test::TestJournal journal;
+    JournalEntryCreator panel;
+    auto panelRunner = std::make_unique<platform::FakeScreenCaptureRunner>();
+    platform::FakeScreenCaptureRunner* panelCaptures = panelRunner.get();
+    panel.setScreenCaptureRunner(std::move(panelRunner));
+    QSignalSpy done(&panel, &JournalEntryCreator::captureFinished);
+
+    // While the panel captures (its windows away, its capture on the way), the command is refused.
+    panel.createScreenshotInContext(journal.context.get());
+    ASSERT_TRUE(panel.capturing());
+    {
+        LogCapture log;
+        EXPECT_EQ(recorder->recordScreenShotForItem(e), QStringLiteral("A screen capture is already running."));
+        EXPECT_TRUE(log.contains(QStringLiteral("entry image refused: a capture is running")));
+    }
+    EXPECT_TRUE(capture.captured.isEmpty());
+    ASSERT_TRUE(done.wait(3000));
+    EXPECT_EQ(panelCaptures->captured.size(), 1);
+
+    // And while the command captures, the panel takes no new capture or entry.
+    BusyCaptureRunner busy;
+    tessivar::test::TestJournal other;
+    busy.during = [&] {
+        panel.createScreenshotInContext(other.context.get());
+        panel.createEntryInContext(other.context.get());
+    };
+    recorder->setScreenCaptureRunner(&busy);
+    EXPECT_EQ(recorder->recordScreenShotForItem(e), QString());
+    EXPECT_EQ(busy.captured.size(), 1);
+    EXPECT_FALSE(panel.capturing());
+    EXPECT_NE(panel.managedObjectContext(), other.context.get());
+    EXPECT_EQ(panelCaptures->captured.size(), 1);
+    // Both ends released the capture: the panel captures again.
+    panel.createScreenshotInContext(journal.context.get());
+    EXPECT_TRUE(panel.capturing());
+    ASSERT_TRUE(done.wait(3000));
+    EXPECT_EQ(panelCaptures->captured.size(), 2);
 }
