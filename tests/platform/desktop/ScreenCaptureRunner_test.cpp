@@ -1,9 +1,17 @@
-#include "platform/desktop/ScreenCaptureRunner.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/desktop/ScreenAreaPicker.h"
+#include "platform/desktop/ScreenCaptureRunner.h"
 
+#include "support/QtOnX11.h"
+
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -57,4 +65,64 @@ TEST(ScreenCaptureRunner, ReportsAMissingProgramAndAFailingOne)
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(QFileInfo(odd).isFile());
     EXPECT_FALSE(QFileInfo(dir.filePath(QStringLiteral("a"))).exists());
+}
+
+namespace {
+
+using ScreenCaptureOverlayTest = tessivar::test::QtX11Test;
+
+// Once the overlay runner's picker is on screen, runs the action on it (with the grab it shows).
+void whenThePickerShows(const std::function<void(ScreenAreaPicker&)>& action)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* picker = qobject_cast<ScreenAreaPicker*>(w); picker && picker->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                action(*picker);
+                return;
+            }
+    });
+    poll->start(20);
+}
+
+} // namespace
+
+TEST_F(ScreenCaptureOverlayTest, ADragWritesThatPartOfTheScreenAsPng)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("part.png"));
+    auto runner = ScreenCaptureRunner::create(ScreenCaptureRunner::Backend::Overlay);
+    QImage expected;
+    double ratio = 1.0;
+    whenThePickerShows([&](ScreenAreaPicker& picker) {
+        ratio = picker.grab().devicePixelRatio();
+        const QRect part(QPoint(qRound(10 * ratio), qRound(10 * ratio)),
+                         QSize(qRound(100 * ratio), qRound(50 * ratio)));
+        expected = picker.grab().copy(part);
+        expected.setDevicePixelRatio(1.0);
+        QTest::mousePress(&picker, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(&picker, QPoint(60, 40));
+        QTest::mouseRelease(&picker, Qt::LeftButton, {}, QPoint(110, 60));
+    });
+    const ScreenCaptureRunner::Result r = runner->capture(file);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    QImageReader reader(file);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    const QImage written = reader.read();
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.size(), QSize(qRound(100 * ratio), qRound(50 * ratio)));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ScreenCaptureOverlayTest, EscapeWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("part.png"));
+    auto runner = ScreenCaptureRunner::create(ScreenCaptureRunner::Backend::Overlay);
+    whenThePickerShows([](ScreenAreaPicker& picker) { QTest::keyClick(&picker, Qt::Key_Escape); });
+    EXPECT_FALSE(runner->capture(file).ok);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
