@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -91,6 +92,19 @@ void whenThePickerShows(const std::function<void(ScreenAreaPicker&)>& action)
 
 TEST_F(ScreenCaptureOverlayTest, ADragWritesThatPartOfTheScreenAsPng)
 {
+    // A window of known pixels at the top left of the screen: every pixel tells where it lies.
+    QImage pattern(200, 100, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb(x, y, 128));
+    QLabel window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setPixmap(QPixmap::fromImage(pattern));
+    window.setGeometry(0, 0, pattern.width(), pattern.height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("part.png"));
     auto runner = ScreenCaptureRunner::create(ScreenCaptureRunner::Backend::Overlay);
@@ -114,6 +128,9 @@ TEST_F(ScreenCaptureOverlayTest, ADragWritesThatPartOfTheScreenAsPng)
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.size(), QSize(qRound(100 * ratio), qRound(50 * ratio)));
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    if (ratio == 1.0 && window.devicePixelRatio() == 1.0)
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), pattern.copy(10, 10, 100, 50))
+            << "the file holds the screen from (10,10) to (110,60)";
 }
 
 TEST_F(ScreenCaptureOverlayTest, EscapeWritesNothing)
