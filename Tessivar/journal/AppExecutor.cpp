@@ -49,11 +49,12 @@ AppExecutor::~AppExecutor() = default;
 
 void AppExecutor::openURL(const QString& url, const QString& appId)
 {
-    QString pluginName = appId;
-    if (pluginName.isEmpty() && url.startsWith(kFileScheme))
-        pluginName = QStringLiteral("OpenExtension.%1").arg(pathExtension(url.trimmed()));
-
+    // Recorded texts can carry blanks and line ends around them: every decision reads the trimmed text.
     const QString trimmed = url.trimmed();
+    QString pluginName = appId;
+    if (pluginName.isEmpty() && trimmed.startsWith(kFileScheme))
+        pluginName = QStringLiteral("OpenExtension.%1").arg(pathExtension(trimmed));
+
     QVariantMap argument;
     if (trimmed.startsWith(kTitleScheme)) {
         const QString raw = trimmed.mid(kTitleScheme.size());

@@ -34,6 +34,16 @@ namespace tessivar {
 
 namespace {
 
+// The index names a file by its plain local URL, so "file://localhost/" texts and other escapes of the
+// same path find the document the recorder added.
+QUrl indexURL(const QUrl& url)
+{
+    if (url.scheme() != QLatin1String("file") ||
+        !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+        return url;
+    return QUrl::fromLocalFile(url.path(QUrl::FullyDecoded));
+}
+
 const QString kSyncIndexEvent = QStringLiteral("SYNC_INDEX");
 const QString kCurrentDocumentID = QStringLiteral("CURRENT_DOCUMENT_ID");
 const QString kJournalEntry = QStringLiteral("JournalEntry");
@@ -281,13 +291,10 @@ void JournalDocumentStore::updateIndex()
         const QString text = entry ? entry->resolvedURL() : QString();
         if (text.isEmpty())
             continue;
-        QUrl url(text, QUrl::StrictMode);
+        const QUrl url(text, QUrl::StrictMode);
         if (url.scheme() != QStringLiteral("file"))
             continue;
-        // "file://localhost/…" names a file on this machine.
-        if (url.host() == QStringLiteral("localhost"))
-            url.setHost(QString());
-        m_searchEngine->addURLToIndex(url);
+        m_searchEngine->addURLToIndex(indexURL(url));
     }
     m_searchEngine->flush();
 }
@@ -296,7 +303,7 @@ void JournalDocumentStore::addURLToIndex(const QUrl& url)
 {
     if (!m_searchEngine)
         return;
-    m_searchEngine->addURLToIndex(url);
+    m_searchEngine->addURLToIndex(indexURL(url));
     m_searchEngine->flush();
 }
 
@@ -304,7 +311,7 @@ void JournalDocumentStore::removeURLFromIndex(const QUrl& url)
 {
     if (!m_searchEngine)
         return;
-    m_searchEngine->removeURLFromIndex(url);
+    m_searchEngine->removeURLFromIndex(indexURL(url));
     m_searchEngine->flush();
 }
 
@@ -312,7 +319,7 @@ void JournalDocumentStore::addStringToIndexWithURL(const QString& text, const QU
 {
     if (!m_searchEngine)
         return;
-    m_searchEngine->addStringToIndexWithURL(text, url);
+    m_searchEngine->addStringToIndexWithURL(text, indexURL(url));
     m_searchEngine->flush();
 }
 

@@ -49,6 +49,7 @@ public:
             return {};
         return urlOf(value).path().endsWith(QLatin1String("_mine.png")) ? QVariant(true) : QVariant();
     }
+    QMetaType transformedValueType() const override { return QMetaType::fromType<bool>(); }
 };
 
 // Whole seconds, as milliseconds.
@@ -130,6 +131,7 @@ public:
             delegate->updateStatus();
         return true;
     }
+    QMetaType transformedValueType() const override { return QMetaType::fromType<bool>(); }
 };
 
 class CurrentStatTitleTransformer : public ValueTransformer
@@ -218,6 +220,7 @@ public:
                    ? QVariant(true)
                    : QVariant();
     }
+    QMetaType transformedValueType() const override { return QMetaType::fromType<bool>(); }
 };
 
 class TagSetterTransformer : public ValueTransformer

@@ -162,12 +162,20 @@ std::optional<bool> XMLImporter::mergeItemWithIDInContext(const QVariantMap& val
         // A repeated id in the file updates the entry its first occurrence made.
         _recordcache->insert(recid, entry);
     }
+    const auto isEmpty = [](const QVariant& value) {
+        return !value.isValid() || value.isNull() ||
+               (value.typeId() == QMetaType::QString && value.toString().isEmpty()) ||
+               (value.typeId() == QMetaType::QDateTime && !value.toDateTime().isValid());
+    };
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const bool empty =
-            !it.value().isValid() ||
-            (it.value().typeId() == QMetaType::QString && it.value().toString().isEmpty()) ||
-            (it.value().typeId() == QMetaType::QDateTime && !it.value().toDateTime().isValid());
-        entry->setValueForKey(it.key(), empty ? QVariant() : it.value());
+        if (!isEmpty(it.value())) {
+            entry->setValueForKey(it.key(), it.value());
+            continue;
+        }
+        // An empty element clears; a value that is already empty stays as it is, so an entry's own
+        // export changes nothing (what the entry derives from it included).
+        if (!isEmpty(entry->valueForKey(it.key())))
+            entry->setValueForKey(it.key(), QVariant());
     }
     return inserted;
 }

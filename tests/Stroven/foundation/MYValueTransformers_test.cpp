@@ -43,6 +43,7 @@ TEST(MYValueTransformers, EachClassIsFoundByNameAndAnswersItsTable)
     };
     const QList<Row> rows{
         {"MYInspectorTransformer", S("x"), S("x")},
+        {"MYInspectorTransformer", QVariant(), QVariant()},
         {"MYStringToNSNumberTransformer", S("42"), qint64(42)},
         {"MYStringToNSNumberTransformer", S("42abc"), QVariant()},
         {"MYStringToNSNumberTransformer", QVariant(), QVariant()},
@@ -61,8 +62,10 @@ TEST(MYValueTransformers, EachClassIsFoundByNameAndAnswersItsTable)
         {"MYUniqueArrayTransformer", QVariant(), QVariant()},
         {"MYNonEmptyArrayTransformer", QVariantList(), QVariant()},
         {"MYNonEmptyArrayTransformer", QVariantList{1}, QVariantList{1}},
+        {"MYNonEmptyArrayTransformer", QVariant(), QVariant()},
         {"MYFirstObjectArrayTransformer", QVariantList{late, early}, early},
         {"MYFirstObjectArrayTransformer", QVariantList(), QVariant()},
+        {"MYFirstObjectArrayTransformer", QVariant(), QVariant()},
         {"MYLastObjectArrayTransformer", QVariantList{late, early}, late},
         {"MYLastObjectArrayTransformer", QVariant(), QVariant()},
         {"MYIsNotEmtyObjectTransformer", QVariantList(), false},
@@ -84,13 +87,39 @@ TEST(MYValueTransformers, EachClassIsFoundByNameAndAnswersItsTable)
     EXPECT_EQ(reverse("MYStringToNSURLTransformer", QUrl(S("https://example.org/p/q"))), S("/p/q"));
     EXPECT_EQ(reverse("MYStringToNSNumberTransformer", 42), S("42"));
     EXPECT_EQ(reverse("MYInspectorTransformer", S("y")), S("y"));
-    for (const char* oneWay :
-         {"NSBoolToNSNumberTransformer", "MYUniqueArrayTransformer", "MYNonEmptyArrayTransformer",
-          "MYFirstObjectArrayTransformer", "MYLastObjectArrayTransformer", "MYIsNotEmtyObjectTransformer",
-          "MYIsSingleObjectTransformer"})
-        EXPECT_FALSE(ValueTransformer::forName(S(oneWay))->allowsReverseTransformation()) << oneWay;
-    EXPECT_EQ(ValueTransformer::forName(S("MYStringToNSURLTransformer"))->transformedValueType(),
-              QMetaType::fromType<QUrl>());
+}
+
+// What each class tells the interface: the class of its result (none for "object") and whether it
+// converts back.
+TEST(MYValueTransformers, EachClassAnswersItsResultClassAndReversibility)
+{
+    struct Row
+    {
+        const char* name;
+        QMetaType result;
+        bool reversible;
+    };
+    const QMetaType array = QMetaType::fromType<QVariantList>();
+    const Row rows[] = {
+        {"MYInspectorTransformer", QMetaType(), true},
+        {"MYStringToNSNumberTransformer", QMetaType::fromType<double>(), true},
+        {"MYStringListToNSArrayTransformer", array, true},
+        {"NSBoolToNSNumberTransformer", QMetaType::fromType<qint64>(), false},
+        {"MYStringToNSColorTransformer", QMetaType::fromType<QColor>(), true},
+        {"MYStringToNSURLTransformer", QMetaType::fromType<QUrl>(), true},
+        {"MYUniqueArrayTransformer", array, false},
+        {"MYNonEmptyArrayTransformer", array, false},
+        {"MYFirstObjectArrayTransformer", array, false},
+        {"MYLastObjectArrayTransformer", array, false},
+        {"MYIsNotEmtyObjectTransformer", array, false},
+        {"MYIsSingleObjectTransformer", array, false},
+    };
+    for (const Row& row : rows) {
+        const ValueTransformer* t = ValueTransformer::forName(S(row.name));
+        ASSERT_NE(t, nullptr) << row.name;
+        EXPECT_EQ(t->transformedValueType(), row.result) << row.name;
+        EXPECT_EQ(t->allowsReverseTransformation(), row.reversible) << row.name;
+    }
 }
 
 TEST(MYValueTransformers, TheDurationFormatterOnlyShows)

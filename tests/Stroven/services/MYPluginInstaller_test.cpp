@@ -171,11 +171,18 @@ TEST_F(PluginInstallerTest, AnArchiveThatCannotBeTrustedWholeCopiesNothing)
 {
     const QByteArray meta = metadata(S("Foo"), S("d"));
     QByteArray bomb(64 * 1024 * 1024, '\0');
+    // Bytes that vary, so the compressed script fills the middle of the archive.
+    QByteArray noise(16 * 1024, '\0');
+    quint32 seed = 1;
+    for (char& c : noise)
+        c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    using Mangle = QByteArray (*)(const QByteArray&);
     struct Row
     {
         const char* what;
         QList<Entry> entries;
         const char* passphrase = nullptr;
+        Mangle mangle = nullptr; // what becomes of the written archive
     };
     const QList<Row> rows{
         {"no name", {{"Info.plist", metadata(S(""))}, {"x.js", "1"}}},
@@ -186,9 +193,32 @@ TEST_F(PluginInstallerTest, AnArchiveThatCannotBeTrustedWholeCopiesNothing)
         {"a name of \"..\"", {{"Info.plist", meta}, {"a/..", "1"}}},
         {"a bomb", {{"Info.plist", meta}, {"big.js", bomb}}},
         {"encrypted", {{"Info.plist", meta}, {"x.js", "1"}}, "secret"},
+        {"truncated",
+         {{"Info.plist", meta}, {"x.js", noise}},
+         nullptr,
+         [](const QByteArray& zip) { return zip.left(zip.size() / 2); }},
+        {"damaged inside a file's data",
+         {{"Info.plist", meta}, {"x.js", noise}},
+         nullptr,
+         [](const QByteArray& zip) {
+             QByteArray bad = zip;
+             bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x55);
+             return bad;
+         }},
+        {"not a zip",
+         {},
+         nullptr,
+         [](const QByteArray&) { return QByteArray("name = Foo\nnot an archive\n"); }},
+        {"empty", {}, nullptr, [](const QByteArray&) { return QByteArray(); }},
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(writeZip(archive, row.entries, row.passphrase)) << row.what;
+        if (row.mangle) {
+            QFile file(archive);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << row.what;
+            const QByteArray bytes = row.mangle(file.readAll());
+            ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size()) << row.what;
+        }
         const int before = int(dialogs->requests().size());
         EXPECT_FALSE(installer.installPluginFile(archive)) << row.what;
         ASSERT_EQ(dialogs->requests().size(), before + 1) << row.what;

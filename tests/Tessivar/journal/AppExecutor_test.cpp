@@ -131,14 +131,26 @@ TEST_F(AppExecutorTest, FileByExtensionPlugInElseDefaultApplication)
     EXPECT_EQ(desktop->openedWith[0].second, S("OpenExtension.pdf"));
     EXPECT_EQ(items.urls, QStringList{pdf});
 
+    // Blanks around the text: the extension plug-in is still asked, and after the workspace the
+    // delegate hears the trimmed text.
+    desktop->opened.clear();
+    desktop->openedWith.clear();
+    executor.openURL(S(" \t") + pdf + S("\n "));
+    ASSERT_EQ(desktop->openedWith.size(), 1);
+    EXPECT_EQ(desktop->openedWith[0].second, S("OpenExtension.pdf"));
+    EXPECT_EQ(desktop->opened, QList<QUrl>{QUrl::fromLocalFile(S("/tmp/Report One.pdf"))});
+    EXPECT_EQ(items.urls.last(), pdf);
+
     desktop->opened.clear();
     desktop->openedWith.clear();
     plugin(S("openextension.PDF.js"),
            S("return info.CURRENT_URL === '%1' && info.CURRENT_PATH === '/tmp/Report One.pdf' ? 1 : 0;").arg(pdf));
-    executor.openURL(pdf + S("\n "));
-    EXPECT_TRUE(allOpened().isEmpty());
-    // Opened by the plug-in: the delegate hears the text as it was given.
-    EXPECT_EQ(items.urls.last(), pdf + S("\n "));
+    for (const QString& padded : {QString(pdf + S("\n ")), QString(S(" \t") + pdf + S("\n "))}) {
+        executor.openURL(padded);
+        EXPECT_TRUE(allOpened().isEmpty()) << qPrintable(padded);
+        // Opened by the plug-in: the delegate hears the text as it was given.
+        EXPECT_EQ(items.urls.last(), padded);
+    }
 }
 
 TEST_F(AppExecutorTest, WindowTitlesAreDecodedAndGoToTheWindowPlugIn)

@@ -5,9 +5,13 @@
 #include "Tessivar/journal/XMLImporter.h"
 
 #include "JournalTesting.h"
+#include "Stroven/foundation/MYXMLReader.h"
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
+#include "Tessivar/journal/RecordingRules.h"
+#include "support/LogCapture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -85,38 +89,98 @@ TEST(ExchangeFormats, TheXmlFileIsWrittenExactly)
     EXPECT_EQ(XMLExporter::xmlText(S("a\x01\rb")), S("a\uFFFD&#13;b"));
 }
 
+// Every stored attribute of an entry, dates to the second.
+QVariantMap attributesOf(platform::ManagedObject* entry)
+{
+    QVariantMap values;
+    for (const auto& attribute : entry->entity().attributes()) {
+        QVariant value = entry->valueForKey(attribute.name);
+        if (value.metaType() == QMetaType::fromType<QDateTime>())
+            value = value.toDateTime().toSecsSinceEpoch();
+        values.insert(attribute.name, value);
+    }
+    return values;
+}
+
 TEST(ExchangeFormats, ARoundTripKeepsEveryExportedField)
 {
+    const QString idC = S("8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D");
     TestJournal from;
-    addEntry(from, idA, "Quote \" amp & lt < gt > é\x02 \r\nnext", "https://example.org/x",
-             qint64(5'000'000'000), "2026-12-19T04:49:42Z", "2026-12-19T05:49:42Z");
+    JournalEntry* quoted =
+        addEntry(from, idA, "Quote \" amp & lt < gt > é\x02 \r\nnext", "https://example.org/x",
+                 qint64(5'000'000'000), "2026-12-19T04:49:42Z", "2026-12-19T05:49:42Z");
+    // What the exchange format does not carry; sub-second dates are cut to the second on the way.
+    quoted->setValueForKey(S("tags"), S("work home"));
+    quoted->setValueForKey(S("comments"), S("a comment"));
+    quoted->setValueForKey(S("type"), 20);
+    quoted->setValueForKey(S("is_flagged"), true);
+    quoted->setValueForKey(S("end_date"), at("2026-12-19T05:49:42Z").addMSecs(500));
     addEntry(from, idB, "", nullptr, 1, "2026-01-02T03:04:05Z", nullptr, "Files", "org.files");
+    // A file of the journal's own support folder is stored relative to it.
+    JournalEntry* local =
+        addEntry(from, idC, "Plan", nullptr, 2, "2026-12-19T06:00:00Z", "2026-12-19T06:30:00Z");
+    local->setValueForKey(S("url_path"), fileURLTextForPath(from.support() + S("/Documents/Plan é.txt")));
+    ASSERT_TRUE(local->valueForKey(S("url_path")).toString().startsWith(S("./Documents/")));
     const QString xml = XMLExporter().exportJournalsRelationships(all(from), {});
 
-    TestJournal to;
-    const XMLImporter::Result first = XMLImporter().importXmlToContext(xml.toUtf8(), to.context.get());
-    ASSERT_TRUE(first.ok()) << first.error.toStdString();
-    EXPECT_EQ(first.inserted, 2);
-    const auto imported = all(to);
-    ASSERT_EQ(imported.size(), 2);
-    const auto original = all(from);
-    for (int i = 0; i < 2; ++i) {
-        for (const char* key : {"recid", "url_path", "app_name", "app_id", "stare_count"})
-            EXPECT_EQ(imported[i]->valueForKey(S(key)), original[i]->valueForKey(S(key))) << key;
-        for (const char* key : {"start_date", "end_date"})
-            EXPECT_EQ(imported[i]->valueForKey(S(key)).toDateTime(),
-                      original[i]->valueForKey(S(key)).toDateTime())
-                << key;
-    }
-    // Titles keep no control characters (the entry drops them), so the title comes back whole.
-    EXPECT_EQ(imported[0]->valueForKey(S("win_name")), original[0]->valueForKey(S("win_name")));
-    EXPECT_EQ(imported[1]->valueForKey(S("win_name")).toString(), QString()) << "an empty title stays empty";
-    EXPECT_TRUE(all(to, "RelationEntry").isEmpty());
+    // Into an empty journal with its own support folder, and into one that shares the source's.
+    TestJournal to, sharing;
+    sharing.context->setUserInfoValue(kJournalSupportKey, from.support());
+    for (TestJournal* target : {&to, &sharing}) {
+        const bool shared = target == &sharing;
+        const XMLImporter::Result first =
+            XMLImporter().importXmlToContext(xml.toUtf8(), target->context.get());
+        ASSERT_TRUE(first.ok()) << first.error.toStdString();
+        EXPECT_EQ(first.inserted, 3);
+        const auto imported = all(*target);
+        ASSERT_EQ(imported.size(), 3);
+        const auto original = all(from);
+        for (int i = 0; i < 3; ++i) {
+            for (const char* key : {"recid", "app_name", "app_id", "stare_count"})
+                EXPECT_EQ(imported[i]->valueForKey(S(key)), original[i]->valueForKey(S(key))) << key;
+            // Titles keep no control characters (the entry drops them), so the title comes back whole.
+            EXPECT_EQ(imported[i]->valueForKey(S("win_name")).toString(),
+                      original[i]->valueForKey(S("win_name")).toString());
+            for (const char* key : {"start_date", "end_date"})
+                EXPECT_EQ(imported[i]->valueForKey(S(key)).toDateTime().toSecsSinceEpoch(),
+                          original[i]->valueForKey(S(key)).toDateTime().toSecsSinceEpoch())
+                    << key;
+        }
+        EXPECT_EQ(imported[1]->valueForKey(S("win_name")).toString(), QString())
+            << "an empty title stays empty";
+        EXPECT_EQ(imported[0]->valueForKey(S("url_path")), original[0]->valueForKey(S("url_path")));
+        EXPECT_FALSE(imported[1]->valueForKey(S("url_path")).isValid());
+        // "./" names a place in the support folder: it stays so only where that folder is the same.
+        EXPECT_EQ(imported[2]->valueForKey(S("url_path")).toString(),
+                  shared ? local->valueForKey(S("url_path")).toString()
+                         : fileURLTextForPath(from.support() + S("/Documents/Plan é.txt")))
+            << "shared support folder: " << shared;
+        EXPECT_TRUE(all(*target, "RelationEntry").isEmpty());
 
-    const XMLImporter::Result second = XMLImporter().importXmlToContext(xml.toUtf8(), to.context.get());
-    EXPECT_EQ(second.inserted, 0);
-    EXPECT_EQ(second.updated, 2);
-    EXPECT_EQ(all(to).size(), 2);
+        const XMLImporter::Result second =
+            XMLImporter().importXmlToContext(xml.toUtf8(), target->context.get());
+        EXPECT_EQ(second.inserted, 0);
+        EXPECT_EQ(second.updated, 3);
+        EXPECT_EQ(all(*target).size(), 3);
+    }
+
+    // Back into the journal it came from: nothing changes, tags, comments, type and flag included.
+    QList<QVariantMap> before;
+    for (auto* e : all(from))
+        before << attributesOf(e);
+    const XMLImporter::Result again = XMLImporter().importXmlToContext(xml.toUtf8(), from.context.get());
+    EXPECT_EQ(again.inserted, 0);
+    EXPECT_EQ(again.updated, 3);
+    const auto after = all(from);
+    ASSERT_EQ(after.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QVariantMap now = attributesOf(after[i]);
+        for (auto it = before[i].cbegin(); it != before[i].cend(); ++it)
+            EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString() << " of entry " << i;
+    }
+    EXPECT_EQ(after[0]->valueForKey(S("type")).toInt(), 20);
+    EXPECT_TRUE(after[0]->valueForKey(S("is_flagged")).toBool());
+    EXPECT_TRUE(all(from, "RelationEntry").isEmpty());
 }
 
 TEST(ExchangeFormats, ImportingLosesNothingTheFileDoesNotGive)
@@ -213,7 +277,10 @@ TEST(ExchangeFormats, CalendarEventsAreFiveMinutesOrLongerEscapedAndFolded)
     almost->setValueForKey(S("end_date"), at("2026-12-19T04:05:00Z").addMSecs(-1));
     addEntry(j, S("9C4F5D77-3E60-4182-BDCE-3F405162ABCD"), QString(40, QChar(0x00E9)).toUtf8().constData(),
              "https://example.org/long", 1, "2026-12-19T04:00:00Z", "2026-12-19T05:00:00Z");
+    tessivar::test::LogCapture log;
     const QByteArray ics = VCALExporter().exportJournals(all(j));
+    // Titles and addresses are the user's: at the default level nothing of them is logged.
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(u'\n').toStdString();
     EXPECT_TRUE(
         ics.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//pelvaro//NONSGML tessivar v1.0//EN\r\n"
                        "CALSCALE:GREGORIAN\r\n"));
@@ -230,6 +297,42 @@ TEST(ExchangeFormats, CalendarEventsAreFiveMinutesOrLongerEscapedAndFolded)
     EXPECT_TRUE(ics.contains("\r\n "));
 }
 
+// Every cut of the bytes, and one byte in five flipped.
+QList<QByteArray> truncationsAndFlips(const QByteArray& bytes)
+{
+    QList<QByteArray> mutations;
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        mutations.append(bytes.left(n));
+    for (qsizetype i = 0; i < bytes.size(); i += 5) {
+        QByteArray flipped = bytes;
+        flipped[i] = char(flipped[i] ^ 0x5A);
+        mutations.append(flipped);
+    }
+    return mutations;
+}
+
+// Reads and imports the bytes into a journal holding an entry they do not name: the reader answers a
+// map or says why, and that entry keeps every field.
+void expectOnlyNamedEntriesChange(const QByteArray& bytes, const std::string& what)
+{
+    QString error;
+    const auto map = stroven::MYXMLReader::dictionaryWithXMLDataError(bytes, &error);
+    ASSERT_TRUE(map || !error.isEmpty()) << "a refusal says why: " << what;
+
+    const QString idC = S("8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D");
+    ASSERT_FALSE(bytes.contains(idC.toLatin1())) << what;
+    TestJournal j;
+    JournalEntry* other =
+        addEntry(j, idC, "Other", "https://example.org/c", 9, "2026-12-18T00:00:00Z", "2026-12-18T01:00:00Z");
+    other->setValueForKey(S("tags"), S("kept"));
+    QVariantMap before;
+    for (const auto& attribute : other->entity().attributes())
+        before.insert(attribute.name, other->valueForKey(attribute.name));
+    XMLImporter().importXmlToContext(bytes, j.context.get());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        ASSERT_EQ(other->valueForKey(it.key()), it.value()) << it.key().toStdString() << " after " << what;
+}
+
 TEST(ExchangeFormats, DamagedFilesNeverTouchEntriesTheyDoNotName)
 {
     TestJournal source;
@@ -238,32 +341,30 @@ TEST(ExchangeFormats, DamagedFilesNeverTouchEntriesTheyDoNotName)
     addEntry(source, idB, "B", nullptr, 1, "2026-12-19T05:00:00Z", nullptr);
     const QByteArray file = XMLExporter().exportJournalsRelationships(all(source), {}).toUtf8();
 
-    QList<QByteArray> mutations;
-    for (qsizetype n = 0; n < file.size(); n += 3)
-        mutations.append(file.left(n));
-    for (qsizetype i = 0; i < file.size(); i += 5) {
-        QByteArray flipped = file;
-        flipped[i] = char(flipped[i] ^ 0x5A);
-        mutations.append(flipped);
-    }
+    QList<QByteArray> mutations = truncationsAndFlips(file);
     const qsizetype entryStart = file.indexOf("<entry id="), entryEnd = file.indexOf("</entry>\n") + 9;
     mutations.append(file.left(entryEnd) + file.mid(entryStart, entryEnd - entryStart) + file.mid(entryEnd));
     mutations.append(file.left(entryStart) + file.mid(entryEnd));
     mutations.append(QByteArray(file).replace("<title>", "<title title=\"x\"><title>y</title>"));
 
-    const QString idC = S("8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D");
-    for (const QByteArray& mutated : mutations) {
-        TestJournal j;
-        JournalEntry* other = addEntry(j, idC, "Other", "https://example.org/c", 9, "2026-12-18T00:00:00Z",
-                                       "2026-12-18T01:00:00Z");
-        other->setValueForKey(S("tags"), S("kept"));
-        QVariantMap before;
-        for (const auto& attribute : other->entity().attributes())
-            before.insert(attribute.name, other->valueForKey(attribute.name));
-        XMLImporter().importXmlToContext(mutated, j.context.get());
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            ASSERT_EQ(other->valueForKey(it.key()), it.value())
-                << it.key().toStdString() << " after " << mutated.left(120).toStdString();
+    for (const QByteArray& mutated : mutations)
+        expectOnlyNamedEntriesChange(mutated, mutated.left(120).toStdString());
+}
+
+// The fuzzer's seeds, each whole and cut or flipped, through the same checks.
+TEST(ExchangeFormats, TheFuzzCorpusReadsAndImportsSafely)
+{
+    const QDir corpus(QStringLiteral(TESSIVAR_SOURCE_DIR "/fuzz/corpus/MYXMLReader"));
+    const QStringList seeds = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(seeds.isEmpty()) << corpus.path().toStdString();
+    for (const QString& seed : seeds) {
+        QFile file(corpus.filePath(seed));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << seed.toStdString();
+        const QByteArray bytes = file.readAll();
+        expectOnlyNamedEntriesChange(bytes, seed.toStdString());
+        for (const QByteArray& mutated : truncationsAndFlips(bytes))
+            expectOnlyNamedEntriesChange(mutated,
+                                         seed.toStdString() + ": " + mutated.left(120).toStdString());
     }
 }
 

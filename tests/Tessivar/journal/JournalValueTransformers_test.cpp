@@ -1,8 +1,13 @@
+#include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/DurationFormatter.h"
+#include "Tessivar/journal/JournalHandle.h"
+#include "Tessivar/journal/StatusImages.h"
 #include "platform/controllers/ValueTransformer.h"
+#include "platform/ipc/ApplicationService.h"
 #include "platform/plist/PropertyList.h"
 
 #include "JournalTesting.h"
+#include "platform/ipc/IpcTestSupport.h"
 
 #include <QIcon>
 #include <QStandardItemModel>
@@ -64,6 +69,7 @@ TEST(JournalValueTransformers, EachClassIsFoundByNameAndAnswersItsTable)
         {"SpanObjectArrayTransformer", QVariant(), QVariant()},
         {"ToggleAutorunTitleTransformer", true, S("Pause")},
         {"ToggleAutorunTitleTransformer", false, S("Start")},
+        {"ToggleAutorunTitleTransformer", QVariant(), S("Start")},
         {"CurrentStatTitleTransformer", S("Editor"), S("Editor's Frontmost Window:")},
         {"CurrentStatTitleTransformer", QVariant(), S("Switch to a window to record...")},
         {"FirstValueOnlyTransformer", QVariantList{S("one")}, S("one")},
@@ -71,7 +77,10 @@ TEST(JournalValueTransformers, EachClassIsFoundByNameAndAnswersItsTable)
         {"FirstValueOnlyTransformer", QVariant(), QVariant()},
         {"GoupJournalEntriesTransformer", QVariantList{ea, eb},
          QVariantList{QVariantMap{{S("app_name"), S("xxx")}, {S("children"), QVariantList{ea, eb}}}}},
+        {"GoupJournalEntriesTransformer", QVariant(),
+         QVariantList{QVariantMap{{S("app_name"), S("xxx")}, {S("children"), QVariantList()}}}},
         {"CurrentTitleTransformer", ea, QString()},
+        {"CurrentTitleTransformer", QVariant(), QString()},
         {"CurrentViewTransformer", QUrl::fromLocalFile(S("/v/Work week.tessiview")), S(" \u2014 Work week")},
         {"CurrentViewTransformer", QVariant(), QString()},
         {"IsBookmarkTransformer", 20, true},
@@ -89,12 +98,82 @@ TEST(JournalValueTransformers, EachClassIsFoundByNameAndAnswersItsTable)
     EXPECT_EQ(tags->reverseTransformedValue(QVariantList{S("work"), S("home")}).toString().split(u' ').size(),
               2);
     EXPECT_FALSE(tags->reverseTransformedValue(QVariant()).isValid());
-    EXPECT_FALSE(forward("ToggleAutorunImageTransformer", true).value<QIcon>().isNull());
+    // The status item's own pictures: pause while recording, the recording one otherwise.
+    const auto picture = [](const QVariant& icon) { return icon.value<QIcon>().pixmap(22).toImage(); };
+    EXPECT_EQ(picture(forward("ToggleAutorunImageTransformer", true)), picture(statusImage(S("pause"))));
+    for (const QVariant& off : {QVariant(false), QVariant()})
+        EXPECT_EQ(picture(forward("ToggleAutorunImageTransformer", off)),
+                  picture(statusImage(S("recording"))));
+    EXPECT_NE(picture(statusImage(S("pause"))), picture(statusImage(S("recording"))));
     EXPECT_EQ(forward("UpdateStatusTransformer", QVariant()), true);
-    for (const char* oneWay :
-         {"HasCustomJournalImageTransformer", "SumObjectArrayTransformer", "CurrentTitleTransformer",
-          "PathToJournalNameTransformer", "GoupJournalEntriesTransformer"})
-        EXPECT_FALSE(ValueTransformer::forName(S(oneWay))->allowsReverseTransformation()) << oneWay;
+}
+
+// What each class tells the interface: the class of its result (none for any object) and whether it
+// converts back; only the tag setter does.
+TEST(JournalValueTransformers, EachClassAnswersItsResultClassAndReversibility)
+{
+    struct Row
+    {
+        const char* name;
+        QMetaType result;
+        bool reversible = false;
+    };
+    const QMetaType text = QMetaType::fromType<QString>(), flag = QMetaType::fromType<bool>(),
+                    milliseconds = QMetaType::fromType<qint64>();
+    const Row rows[] = {
+        {"HasCustomJournalImageTransformer", flag},
+        {"SumObjectArrayTransformer", milliseconds},
+        {"SpanObjectArrayTransformer", milliseconds},
+        {"ToggleAutorunTitleTransformer", text},
+        {"ToggleAutorunImageTransformer", QMetaType::fromType<QIcon>()},
+        {"UpdateStatusTransformer", flag},
+        {"CurrentStatTitleTransformer", text},
+        {"FirstValueOnlyTransformer", QMetaType()},
+        {"GoupJournalEntriesTransformer", QMetaType::fromType<QVariantList>()},
+        {"CurrentTitleTransformer", text},
+        {"CurrentViewTransformer", text},
+        {"PathToJournalNameTransformer", text},
+        {"IsBookmarkTransformer", flag},
+        {"TagSetterTransformer", QMetaType::fromType<QStringList>(), true},
+    };
+    for (const Row& row : rows) {
+        const ValueTransformer* t = ValueTransformer::forName(S(row.name));
+        ASSERT_NE(t, nullptr) << row.name;
+        EXPECT_EQ(t->transformedValueType(), row.result) << row.name;
+        EXPECT_EQ(t->allowsReverseTransformation(), row.reversible) << row.name;
+    }
+}
+
+// A journal as the delegate sees it; the title reads its recording flag.
+class TitledJournal : public QObject, public JournalHandle
+{
+public:
+    QObject* journalObject() override { return this; }
+    QUrl fileURL() const override { return {}; }
+    platform::ObjectContext* managedObjectContext() const override { return nullptr; }
+    void setAutoRecording(bool on) override { setProperty("autoRecording", on); }
+    bool thisSpaceOnly() const override { return false; }
+    bool isWindowOnActiveDesktop() const override { return true; }
+    QString notesFolder() const override { return {}; }
+    bool save(QString*) override { return true; }
+    bool saveAs(const QUrl&, QString*) override { return true; }
+};
+
+TEST(JournalValueTransformers, TheWindowTitleMarksTheCurrentJournal)
+{
+    platform::ipc::ApplicationService service(tessivar::test::uniqueServiceName());
+    AppDelegate delegate(service, nullptr);
+    TitledJournal current, other;
+    delegate.setCurrentJournal(&current);
+    const QVariant journal = QVariant::fromValue<QObject*>(&current);
+    current.setAutoRecording(true);
+    EXPECT_EQ(forward("CurrentTitleTransformer", journal), S(" \u2014 recording\u2026"));
+    current.setAutoRecording(false);
+    EXPECT_EQ(forward("CurrentTitleTransformer", journal), S(" \u2014 active"));
+    other.setAutoRecording(true);
+    EXPECT_EQ(forward("CurrentTitleTransformer", QVariant::fromValue<QObject*>(&other)), QString());
+    delegate.setCurrentJournal(nullptr);
+    EXPECT_EQ(forward("CurrentTitleTransformer", journal), QString());
 }
 
 TEST(JournalValueTransformers, AJournalNameIsReadFromTheRecordFile)

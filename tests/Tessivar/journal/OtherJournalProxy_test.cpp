@@ -15,6 +15,7 @@
 #include "platform/ipc/IpcTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -139,11 +140,25 @@ TEST_F(OtherJournalProxyTest, AJournalClosedWhileTheMenuWasOpenChangesNothing)
     QAction* note = command(b->fileURL(), "New Note");
     QAction* show = command(b->fileURL(), "Show Window");
     QAction* activate = command(b->fileURL(), "Make Recording Journal");
+    const QUrl closed = b->fileURL();
     delete b->journalObject();
     note->trigger();
-    show->trigger();
     activate->trigger();
     EXPECT_TRUE(creator.notes.isEmpty());
+    EXPECT_EQ(delegate.currentJournal(), a);
+
+    // "Show Window" neither opens the closed journal again nor shows any other window.
+    const auto visibleWindows = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() ? 1 : 0;
+        return n;
+    };
+    const int shownBefore = visibleWindows();
+    show->trigger();
+    EXPECT_EQ(visibleWindows(), shownBefore);
+    ASSERT_EQ(controller().documents().size(), 1);
+    EXPECT_NE(controller().documents().first()->fileURL(), closed);
     EXPECT_EQ(delegate.currentJournal(), a);
 }
 

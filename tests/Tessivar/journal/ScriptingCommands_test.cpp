@@ -173,6 +173,23 @@ TEST_F(ScriptingTest, MakeOpensAnUntitledNoteInFrontAndOnlyNotes)
     EXPECT_EQ(folderMade.errorName(), S("org.freedesktop.DBus.Error.NotSupported"));
 }
 
+TEST_F(ScriptingTest, MakeAnswersAnEmptySpecifierWhenNoNoteCouldBeMade)
+{
+    service->startDelivery();
+    platform::DocumentController& controller = platform::DocumentController::sharedDocumentController();
+    // A note type whose documents cannot be made.
+    controller.registerDocumentType({NoteDocument::documentType(), {NoteDocument::fileExtension()}, [] {
+                                         return static_cast<platform::Document*>(nullptr);
+                                     }});
+    const QDBusMessage made = call(S("Make"), {S("note")});
+    NoteDocument::registerDocumentType(controller);
+    ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << qPrintable(made.errorMessage());
+    EXPECT_EQ(made.signature(), S("a{sv}"));
+    ASSERT_EQ(made.arguments().size(), 1);
+    EXPECT_TRUE(qdbus_cast<QVariantMap>(made.arguments().first()).isEmpty());
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
 TEST_F(ScriptingTest, CallsDuringLaunchWaitAndOtherUsersAreRefused)
 {
     QDBusPendingCall pending = client.asyncCall(message(S("AllJournals")));

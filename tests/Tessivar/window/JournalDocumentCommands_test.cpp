@@ -1,5 +1,7 @@
 #include "Tessivar/window/JournalDocument.h"
 
+#include "Stroven/SearchEngine/MYFileSearchDelegate.h"
+#include "Stroven/SearchEngine/MYSearchEngine.h"
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Tessivar/journal/AppDelegate.h"
@@ -286,6 +288,52 @@ TEST_F(CommandsFixture, DeleteAsksOnlyAboutJournalFilesAndNotes)
     EXPECT_TRUE(recids().isEmpty());
     EXPECT_TRUE(doc()->allJournalEntries()->selectedObjects().isEmpty());
     EXPECT_TRUE(inspector.selectedObjects()->arrangedObjects().isEmpty());
+}
+
+// The hits of a full-text search of the journal's index.
+class Hits : public QObject, public stroven::MYFileSearchDelegate
+{
+public:
+    void fileSearchReturnedResult(QObject*, const QList<stroven::MYFoundItem>& result) override
+    {
+        for (const stroven::MYFoundItem& item : result)
+            urls << item.url().toString();
+    }
+    QStringList urls;
+};
+
+TEST_F(CommandsFixture, DeleteTakesTheEntriesOutOfTheFullTextIndex)
+{
+    ASSERT_NE(store->searchEngine(), nullptr);
+    const auto search = [this](const char* word) {
+        Hits hits;
+        store->searchEngine()->fulltextSearchWithQueryDelegate(QString::fromUtf8(word), &hits);
+        return hits.urls;
+    };
+    // A file of the journal, indexed as its entry was recorded; a page, by its recorded text.
+    const QString file = store->JOURNAL_SUPPORT_PATH_DOCUMENTS() + QStringLiteral("/indexed words.txt");
+    ASSERT_TRUE(writeFile(file, "zebrafinch"));
+    auto* local = fileEntry(QStringLiteral("FILE"), file);
+    auto* page = entry(QStringLiteral("PAGE"), QStringLiteral("https://example.org/page"));
+    entry(QStringLiteral("OTHER"), QStringLiteral("https://example.org/other"));
+    // As the recorder indexes files: by their plain file URL.
+    store->addURLToIndex(QUrl::fromLocalFile(file));
+    store->addStringToIndexWithURL(QStringLiteral("quokkaword"),
+                                   QUrl(QStringLiteral("https://example.org/page")));
+    store->addStringToIndexWithURL(QStringLiteral("wombatword"),
+                                   QUrl(QStringLiteral("https://example.org/other")));
+    ASSERT_EQ(search("zebrafinch").size(), 1);
+    ASSERT_EQ(search("quokkaword").size(), 1);
+
+    // The file stays on disk, and still its words leave the index with the entry.
+    select({local, page});
+    dialogs->answerWithButton(QStringLiteral("Remove From Set Only"));
+    doc()->deleteEntries();
+    ASSERT_EQ(recids(), QStringList{QStringLiteral("OTHER")});
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(search("zebrafinch").isEmpty()) << search("zebrafinch").join(u' ').toStdString();
+    EXPECT_TRUE(search("quokkaword").isEmpty());
+    EXPECT_EQ(search("wombatword"), QStringList{QStringLiteral("https://example.org/other")});
 }
 
 TEST_F(CommandsFixture, DeleteCancelledAtAnyQuestionChangesNothing)
