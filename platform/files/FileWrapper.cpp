@@ -1,8 +1,10 @@
 #include "platform/files/FileWrapper.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -213,6 +215,96 @@ bool FileWrapper::writeAt(int dirFd, const QString& name, QString* error) const
     }
     if (::fsync(fd.get()) != 0)
         return fail(error, errnoText(errno));
+    return true;
+}
+
+namespace {
+
+bool removeEntry(int dirFd, const QByteArray& name, int depth, QString* error)
+{
+    struct stat st;
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || fail(error, errnoText(errno));
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirFd, name.constData(), 0) == 0 || fail(error, errnoText(errno));
+    if (depth > 256)
+        return fail(error, QStringLiteral("folders nested too deep"));
+    const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, errnoText(errno));
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return fail(error, errnoText(errno));
+    }
+    bool ok = true;
+    while (dirent* e = ::readdir(dir)) {
+        const QByteArray child(e->d_name);
+        if (child != "." && child != ".." && !removeEntry(::dirfd(dir), child, depth + 1, error)) {
+            ok = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return ok && (::unlinkat(dirFd, name.constData(), AT_REMOVEDIR) == 0 || fail(error, errnoText(errno)));
+}
+
+QByteArray besideName(const QString& name, const char* what)
+{
+    return QFile::encodeName(QLatin1Char('.') + name + QLatin1Char('.') + QLatin1String(what) + QLatin1Char('-') +
+                             QString::number(QRandomGenerator::system()->generate64(), 36));
+}
+
+} // namespace
+
+bool FileWrapper::removeAt(int dirFd, const QString& name, QString* error)
+{
+    if (!isPlainName(name))
+        return fail(error, QStringLiteral("not a plain name: ") + name);
+    return removeEntry(dirFd, QFile::encodeName(name), 0, error);
+}
+
+bool FileWrapper::replaceAt(int dirFd, const QString& name, QString* error) const
+{
+    if (!isPlainName(name))
+        return fail(error, QStringLiteral("not a plain name: ") + name);
+    const QByteArray target = QFile::encodeName(name);
+    const QByteArray fresh = besideName(name, "new");
+    if (!writeAt(dirFd, QFile::decodeName(fresh), error)) {
+        (void)removeEntry(dirFd, fresh, 0, nullptr);
+        return false;
+    }
+    const auto dropFresh = [&](int e) {
+        (void)removeEntry(dirFd, fresh, 0, nullptr);
+        return fail(error, errnoText(e));
+    };
+    struct stat st;
+    if (::fstatat(dirFd, target.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return dropFresh(errno);
+        return ::renameat(dirFd, fresh.constData(), dirFd, target.constData()) == 0 || dropFresh(errno);
+    }
+    // A file over a file is one rename; a folder cannot be renamed over one that is not empty.
+    if (!S_ISDIR(st.st_mode) && !m_directory)
+        return ::renameat(dirFd, fresh.constData(), dirFd, target.constData()) == 0 || dropFresh(errno);
+    if (::renameat2(dirFd, fresh.constData(), dirFd, target.constData(), RENAME_EXCHANGE) == 0) {
+        QString why;
+        if (!removeEntry(dirFd, fresh, 0, &why))
+            qWarning("cannot remove the old %s: %s", fresh.constData(), qPrintable(why));
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return dropFresh(errno);
+    const QByteArray aside = besideName(name, "old");
+    if (::renameat(dirFd, target.constData(), dirFd, aside.constData()) != 0)
+        return dropFresh(errno);
+    if (::renameat(dirFd, fresh.constData(), dirFd, target.constData()) != 0) {
+        const int e = errno;
+        if (::renameat(dirFd, aside.constData(), dirFd, target.constData()) != 0)
+            qCritical("the old %s stays at %s", target.constData(), aside.constData());
+        return dropFresh(e);
+    }
+    (void)removeEntry(dirFd, aside, 0, nullptr);
     return true;
 }
 

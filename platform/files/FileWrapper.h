@@ -86,6 +86,12 @@ public:
     // Writes it as the new entry `name` of the open folder: files with mode 0666 less the umask and synced,
     // folders 0777 less the umask. Fails when the name is taken.
     [[nodiscard]] bool writeAt(int dirFd, const QString& name, QString* error = nullptr) const;
+    // Writes it beside the entry `name` of the open folder and puts it in the entry's place (exchanged
+    // with an old entry, which is then removed); a failure leaves the old entry whole.
+    [[nodiscard]] bool replaceAt(int dirFd, const QString& name, QString* error = nullptr) const;
+    // Removes the entry `name` of the open folder, a folder with everything in it; links are removed,
+    // never followed.
+    [[nodiscard]] static bool removeAt(int dirFd, const QString& name, QString* error = nullptr);
 
     // No "/", not "." or "..", no NUL, not empty: a name that stays inside its folder.
     static bool isPlainName(const QString& name)
