@@ -53,12 +53,7 @@ void BM_ReadAndWriteAgainstHtml(benchmark::State& state)
     for (auto _ : state) {
         ours += seconds([&] {
             QTextDocument d;
-            benchmark::DoNotOptimize(rt::readRtf(rtf, d, [&](const QString& name) -> std::optional<QByteArray> {
-                for (const auto& f : files)
-                    if (f.name == name)
-                        return f.data;
-                return std::nullopt;
-            }));
+            benchmark::DoNotOptimize(rt::readRtf(rtf, d, rt::attachmentsLoader(files)));
         });
         qt += seconds([&] {
             QTextDocument d;

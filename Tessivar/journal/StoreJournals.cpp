@@ -11,7 +11,12 @@
 #include "platform/desktop/ActiveSpaceSource.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/documents/WindowController.h"
+#include "platform/files/OwnerOnly.h"
 #include "platform/format/Format.h"
+#include "Stroven/foundation/myfiles.h"
+#include "Stroven/foundation/GlobalEnv.h"
+
+#include <QDateTime>
 
 #include <QEvent>
 #include <QFileInfo>
@@ -202,11 +207,28 @@ void StoreJournals::saveEditedNotes()
 {
     for (platform::Document* document : m_controller.documents()) {
         auto* note = qobject_cast<NoteDocument*>(document);
-        if (!note || !note->isDocumentEdited() || note->fileURL().isEmpty())
+        if (!note || !note->isDocumentEdited())
             continue;
         QString error;
-        if (!note->saveDocument(&error))
-            qCWarning(detail::lcJournal).noquote() << "could not save the note" << note->fileURL().toLocalFile() << error;
+        if (!note->fileURL().isEmpty()) {
+            if (!note->saveDocument(&error))
+                qCWarning(detail::lcJournal).noquote()
+                    << "could not save the note" << note->fileURL().toLocalFile() << error;
+            continue;
+        }
+        // An untitled note has no file of its own: it goes where recovered journals go.
+        const QString folder = stroven::f(QStringLiteral("${APP_SUPPORT}/Recovered"));
+        const QString path = stroven::mk_unique_filename(platform::format(
+            QStringLiteral("%@/%@ %@.tessinoted"),
+            {folder, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")), note->displayName()}));
+        if (!platform::makeOwnerOnlyFolders(folder, &error) ||
+            !note->saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(path), NoteDocument::documentType(),
+                                                   platform::Document::SaveOperation::SaveAs, &error))
+            qCWarning(detail::lcJournal).noquote() << "could not save the untitled note" << note->displayName()
+                                                   << "as" << path << error;
+        else
+            qCWarning(detail::lcJournal).noquote() << "the untitled note" << note->displayName() << "was saved as"
+                                                   << path;
     }
 }
 

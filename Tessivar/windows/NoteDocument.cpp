@@ -4,17 +4,21 @@
 #include "Stroven/foundation/myevents.h"
 #include "Stroven/interface/NSWindow_ext.h"
 #include "Tessivar/journal/AppDelegate.h"
+#include "Tessivar/journal/JournalHandle.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/RecordingRules.h"
 #include "Tessivar/windows/NoteTextView.h"
 #include "Tessivar/windows/NoteWindow.h"
 #include "platform/documents/DocumentController.h"
+#include "platform/documents/FilePanelEngine.h"
+#include "platform/richtext/RichText.h"
 #include "platform/documents/WindowController.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/Predicate.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTextDocument>
 #include <QTimer>
@@ -157,9 +161,25 @@ QVariantMap NoteDocument::fileAttributesToWriteToURL(const QUrl&, const QString&
 bool NoteDocument::writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& type, SaveOperation operation,
                                                     QString* error)
 {
+    QVariantMap info = documentInfo();
+    if (info.value(platform::richtext::kTitle).toString().trimmed().isEmpty()) {
+        info.insert(platform::richtext::kTitle, QFileInfo(url.toLocalFile()).completeBaseName());
+        setDocumentInfo(info);
+    }
     // Each save has its own notice, a second later.
     QTimer::singleShot(1000, this, &NoteDocument::__notifySaved);
     return MYRTFDocument::writeToURLOfTypeForSaveOperation(url, type, operation, error);
+}
+
+void NoteDocument::prepareSavePanel(platform::SavePanelRequest& request) const
+{
+    if (!fileURL().isEmpty())
+        return;
+    // Saved there, the note belongs to the journal and is found in it.
+    const AppDelegate* app = AppDelegate::shared();
+    const JournalHandle* journal = app ? app->activeJournal() : nullptr;
+    if (journal && QFileInfo(journal->notesFolder()).isDir())
+        request.directory = journal->notesFolder();
 }
 
 void NoteDocument::makeWindowControllers()

@@ -31,11 +31,16 @@ public:
     bool autosavesDrafts() const override { return false; }
     bool preservesVersions() const override { return false; }
     QString windowNibName() const override { return QStringLiteral("NoteDocument"); }
+    // The extension stays hidden, in the window's title and the save panel as in file managers.
+    bool fileNameExtensionWasHiddenInLastRunSavePanel() const override { return true; }
+    // An untitled note is offered the active journal's Notes folder.
+    void prepareSavePanel(platform::SavePanelRequest& request) const override;
 
     bool initWithType(const QString& type, QString* error) override;
     // One attribute: the extension hidden. No Linux file manager keeps it, so nothing is written.
     QVariantMap fileAttributesToWriteToURL(const QUrl& url, const QString& type, SaveOperation operation,
                                            const QUrl& originalContentsURL, QString* error) const;
+    // A note saved without a title takes the name of its file as its title.
     bool writeToURLOfTypeForSaveOperation(const QUrl& url, const QString& type, SaveOperation operation,
                                           QString* error) override;
     void makeWindowControllers() override;

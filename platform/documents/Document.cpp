@@ -173,6 +173,7 @@ bool Document::saveDocumentAs(QString* error)
     if (m_controller)
         request.allowedExtensions = m_controller->fileExtensionsFromType(m_fileType);
     request.extensionHidden = fileNameExtensionWasHiddenInLastRunSavePanel();
+    prepareSavePanel(request);
     const QString path = FilePanelEngine::instance().runSavePanel(request);
     if (path.isEmpty()) {
         if (error)

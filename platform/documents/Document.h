@@ -17,6 +17,7 @@ namespace platform {
 
 class DocumentController;
 class WindowController;
+struct SavePanelRequest;
 
 class Document : public QObject
 {
@@ -63,6 +64,8 @@ public:
     // answers false with an empty error.
     bool saveDocument(QString* error = nullptr);
     bool saveDocumentAs(QString* error = nullptr);
+    // Subclasses may change what the Save As panel proposes (its folder, the name) before it shows.
+    virtual void prepareSavePanel(SavePanelRequest& request) const { Q_UNUSED(request); }
     // Back to the contents of the document's file: false for an untitled document.
     bool revertDocumentToSaved(QString* error = nullptr);
     virtual bool revertToContentsOfURLOfType(const QUrl& url, const QString& type, QString* error);

@@ -70,9 +70,13 @@ QTextBlockFormat blockFormat(const detail::BlockStyle& s)
     return f;
 }
 
+QImage iconImage(const QString& name, const QIcon& icon);
+
 // What an attachment shows: an image as itself (when its size stays in bounds), else icon and name.
 QImage attachmentImage(const Attachment& a)
 {
+    if (a.folder)
+        return iconImage(a.name, QIcon::fromTheme(QStringLiteral("folder")));
     QBuffer buffer;
     buffer.setData(a.data);
     QImageReader reader(&buffer);
@@ -84,10 +88,14 @@ QImage attachmentImage(const Attachment& a)
     }
     // By its name only: the bytes are outside input, and Qt's content rules crash on some of them.
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(a.name, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+    return iconImage(a.name, QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName())));
+}
+
+QImage iconImage(const QString& name, const QIcon& icon)
+{
     const QFont font;
     const QFontMetrics metrics(font);
-    const QString label = metrics.elidedText(a.name, Qt::ElideMiddle, 240);
+    const QString label = metrics.elidedText(name, Qt::ElideMiddle, 240);
     const int width = qMax(48, metrics.horizontalAdvance(label) + 8);
     QImage image(width, 48 + metrics.height() + 4, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -122,9 +130,13 @@ public:
     {
         if (!m_load)
             return;
-        auto data = m_load(name);
-        if (data)
-            insert({name, *data}, size, style);
+        const auto contents = m_load(name);
+        if (!contents)
+            return;
+        if (contents->isDirectory())
+            insert({name, {}, *contents}, size, style);
+        else
+            insert({name, contents->regularFileContents(), std::nullopt}, size, style);
     }
     void picture(const QByteArray& data, const char* format, QSizeF size, const detail::RunStyle& style) override
     {
@@ -400,8 +412,14 @@ private:
 
     void attachment(QByteArray& out, const QTextImageFormat& f)
     {
-        Attachment a{f.property(kAttachmentNameProperty).toString(), f.property(kAttachmentDataProperty).toByteArray()};
-        if (a.data.isEmpty()) {
+        Attachment a{f.property(kAttachmentNameProperty).toString(), f.property(kAttachmentDataProperty).toByteArray(),
+                     std::nullopt};
+        if (f.hasProperty(kAttachmentFolderProperty)) {
+            // A folder goes only into a package.
+            if (!m_attachments)
+                return;
+            a.folder = FileWrapper::fromVariant(f.property(kAttachmentFolderProperty));
+        } else if (a.data.isEmpty()) {
             // An image from elsewhere (pasted HTML): its picture as PNG.
             const QImage image = m_document.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
             if (image.isNull())
@@ -472,6 +490,8 @@ void insertAttachment(QTextCursor& cursor, const Attachment& attachment, QSizeF 
     f.setName(resource);
     f.setProperty(kAttachmentNameProperty, attachment.name);
     f.setProperty(kAttachmentDataProperty, attachment.data);
+    if (attachment.folder)
+        f.setProperty(kAttachmentFolderProperty, attachment.folder->toVariant());
     if (size.width() > 0)
         f.setWidth(size.width());
     if (size.height() > 0)

@@ -154,8 +154,7 @@ void removeTree(const QString& path)
 
 bool isPlainPackageName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return FileWrapper::isPlainName(name);
 }
 
 std::optional<QByteArray> readPackageText(const QString& packagePath, QString* error)
@@ -181,20 +180,30 @@ bool readRtfdPackage(const QString& path, QTextDocument& document, QVariantMap* 
         setError(error, QStringLiteral("cannot read TXT.rtf: ") + why);
         return false;
     }
-    qint64 budget = kMaxAttachmentBytes * 4;
-    const auto load = [&](const QString& name) -> std::optional<QByteArray> {
+    // One budget for every attachment of the package.
+    FileWrapper::Limits limits;
+    limits.maxBytes = kMaxAttachmentBytes * 4;
+    const auto load = [&](const QString& name) -> std::optional<FileWrapper> {
         if (!isPlainPackageName(name)) {
             qCWarning(lcRichText) << "dropped the attachment" << name << "of" << path << ": not a plain name";
             return std::nullopt;
         }
+        // A failed read takes nothing from the budget.
+        FileWrapper::Limits mine = limits;
+        const qint64 allowed = qMin(kMaxAttachmentBytes, limits.maxBytes);
+        mine.maxBytes = allowed;
+        QStringList dropped;
         QString reason;
-        auto data = readRegularFile(dir.get(), name, qMin(kMaxAttachmentBytes, budget), &reason);
-        if (!data) {
+        auto contents = FileWrapper::readAt(dir.get(), name, mine, &dropped, &reason);
+        if (!contents) {
             qCWarning(lcRichText) << "dropped the attachment" << name << "of" << path << ":" << reason;
             return std::nullopt;
         }
-        budget -= data->size();
-        return data;
+        for (const QString& d : std::as_const(dropped))
+            qCWarning(lcRichText) << "dropped" << d << "of" << path << ": neither a file nor a folder";
+        limits.maxBytes -= allowed - mine.maxBytes;
+        limits.maxEntries = mine.maxEntries;
+        return contents;
     };
     const auto read = readRtf(*rtf, document, load);
     if (!read) {
@@ -235,7 +244,7 @@ bool writeRtfdPackage(const QString& path, const QTextDocument& document, const 
         if (!writeNewFile(dir.get(), kTextName, rtf, &why))
             return fail(QStringLiteral("cannot write TXT.rtf: ") + why);
         for (const Attachment& a : std::as_const(attachments))
-            if (!writeNewFile(dir.get(), a.name, a.data, &why))
+            if (!(a.folder ? *a.folder : FileWrapper::regularFile(a.data)).writeAt(dir.get(), a.name, &why))
                 return fail(QStringLiteral("cannot write ") + a.name + QStringLiteral(": ") + why);
         if (::fsync(dir.get()) != 0)
             return fail(errnoText(errno));

@@ -1,6 +1,6 @@
 #pragma once
 // Rich-text packages: a folder holding TXT.rtf and the attachments it names. Only plain names inside
-// the package are read, as regular files, never through a link.
+// the package are read, as regular files or folders of them, never through a link.
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +21,8 @@ std::optional<QByteArray> readPackageText(const QString& packagePath, QString* e
 bool isPlainPackageName(const QString& name);
 
 // Reads the package into the document and its info into *info; false with the reason when TXT.rtf
-// cannot be read or is not RTF. Attachments that cannot be read are dropped and logged.
+// cannot be read or is not RTF. Attachments that cannot be read are dropped and logged, and so are
+// links, devices and the like inside a folder attachment.
 [[nodiscard]] bool readRtfdPackage(const QString& path, QTextDocument& document, QVariantMap* info,
                                    QString* error = nullptr);
 

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto plain = platform::richtext::plainTextOfRtf(rtf);
     QTextDocument document;
     const auto info = platform::richtext::readRtf(rtf, document, [](const QString& name) {
-        return std::optional<QByteArray>(name.toUtf8());
+        return std::optional<platform::FileWrapper>(platform::FileWrapper::regularFile(name.toUtf8()));
     });
     if (bool(info) != bool(plain))
         abort();
@@ -30,12 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QList<platform::richtext::Attachment> files;
     const QByteArray again = platform::richtext::writeRtf(document, *info, &files);
     QTextDocument copy;
-    if (!platform::richtext::readRtf(again, copy, [&](const QString& name) -> std::optional<QByteArray> {
-            for (const auto& f : files)
-                if (f.name == name)
-                    return f.data;
-            return std::nullopt;
-        }))
+    if (!platform::richtext::readRtf(again, copy, platform::richtext::attachmentsLoader(files)))
         abort();
     // What the writer wrote reads back to the same text.
     if (copy.toPlainText() != document.toPlainText()) {

@@ -2,8 +2,9 @@
 // a front window into its journal and keeps the entry on disk however it ends — the Quit command
 // answered with Save, a termination signal (also a second one during the save), an untitled
 // journal that a signal saves as a recovered journal which the next start reopens, a kill after the
-// recovery copy was written, and a journal whose own file cannot be written at the end. Hostile
-// property lists on the clipboard and in the user defaults do not stop it.
+// recovery copy was written, a journal whose own file cannot be written at the end, and a note typed
+// into that the signal saves. Hostile property lists on the clipboard and in the user defaults do not
+// stop it.
 #include "platform/desktop/X11TestSupport.h"
 #include "platform/plist/PropertyList.h"
 
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -619,6 +623,48 @@ TEST_F(ProgramTest, FilesAndURLsFromASecondStartReachTheRunningProgram)
     EXPECT_TRUE(std::any_of(stored.begin(), stored.end(),
                             [](const QString& u) { return QUrl(u).path() == QStringLiteral("/tmp/a.txt"); }))
         << entriesOnDisk(store).join(u' ').toStdString() << output().toStdString();
+}
+
+// A note typed into and not saved is saved by the termination signal, as the journals are.
+TEST_F(ProgramTest, TerminationSignalSavesAnEditedNote)
+{
+    const QString store = newJournal(home.filePath(QStringLiteral("Journals/Pad")));
+    ASSERT_TRUE(QFileInfo::exists(store));
+    const QString note = QFileInfo(store).absolutePath() + QStringLiteral("/Notes/Memo.tessinoted");
+    ASSERT_TRUE(QDir().mkpath(note));
+    {
+        QFile rtf(note + QStringLiteral("/TXT.rtf"));
+        ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+        rtf.write("{\\rtf1\\ansi {\\fonttbl\\f0 Helvetica;}\\f0 memo}");
+    }
+    start({store, note});
+    ASSERT_NE(windowOfProgram(QStringLiteral("Pad")), XCB_WINDOW_NONE) << output().toStdString();
+    const xcb_window_t noteWindow = windowOfProgram(QStringLiteral("Memo"));
+    ASSERT_NE(noteWindow, XCB_WINDOW_NONE) << output().toStdString();
+    // Once both windows are up, the note takes the keys.
+    QThread::msleep(500);
+    wm->setActive(noteWindow);
+    x->focus(noteWindow);
+    QThread::msleep(500);
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(x->c());
+    for (const xcb_keysym_t sym : {xcb_keysym_t('z'), xcb_keysym_t('q')}) {
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, sym);
+        ASSERT_NE(codes, nullptr);
+        for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)})
+            xcb_test_fake_input(x->c(), type, codes[0], XCB_CURRENT_TIME, x->root(), 0, 0, 0);
+        free(codes);
+        x->sync();
+    }
+    xcb_key_symbols_free(symbols);
+    EXPECT_TRUE(waitUntil([&] { return windowTitle(*x, noteWindow).contains(u'*'); }, 10000))
+        << "the note shows unsaved typing: " << windowTitle(*x, noteWindow).toStdString();
+
+    signal(SIGTERM);
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    QFile rtf(note + QStringLiteral("/TXT.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray saved = rtf.readAll();
+    EXPECT_TRUE(saved.contains("zq") || saved.contains("memozq")) << saved.constData();
 }
 
 #include "Program_test.moc"

@@ -1,5 +1,7 @@
 #include "Tessivar/windows/NoteDocument.h"
 
+#include "Stroven/SearchEngine/MYFileSearchDelegate.h"
+#include "Stroven/SearchEngine/MYSearchEngine.h"
 #include "Stroven/foundation/myevents.h"
 #include "Stroven/interface/NSWindow_ext.h"
 #include "Tessivar/journal/JournalDocumentStore.h"
@@ -11,12 +13,18 @@
 #include "Tessivar/windows/NoteWindow.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/documents/DocumentController.h"
+#include "platform/documents/WindowController.h"
+#include "platform/ipc/ApplicationService.h"
+#include "platform/ipc/IpcTestSupport.h"
+#include "tests/platform/documents/DocumentTesting.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfdPackage.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -43,6 +51,13 @@ QString writeNote(const QString& path, const QString& text)
     doc.setPlainText(text);
     EXPECT_TRUE(platform::richtext::writeRtfdPackage(path, doc, {}));
     return path;
+}
+
+bool waitUntilActive(QWidget* w)
+{
+    for (int i = 0; i < 100 && !w->isActiveWindow(); ++i)
+        QTest::qWait(20);
+    return w->isActiveWindow();
 }
 
 struct Journals
@@ -196,6 +211,240 @@ TEST(NoteDocument, SavingFromTheTextKeepsTheCaretAndEachSaveIsAnnounced)
     }
 }
 
+// A journal window that notes how it was asked.
+class FakeJournalWindow : public platform::WindowController
+{
+    Q_OBJECT
+public:
+    QStringList revealed, inspected;
+    bool answer = true;
+    Q_INVOKABLE bool revealRecordID(const QString& recid)
+    {
+        revealed << recid;
+        return answer;
+    }
+    Q_INVOKABLE bool inspectRecordID(const QString& recid)
+    {
+        inspected << recid;
+        return answer;
+    }
+};
+
+TEST(NoteDocument, RevealAndInspectAskTheWindowOfTheJournalThatHoldsTheNote)
+{
+    Journals j;
+    ASSERT_NE(j.journal, nullptr);
+    QString why;
+    const QString otherStore = createJournalAt(j.dir.filePath(QStringLiteral("Other")), &why);
+    auto* other = qobject_cast<JournalDocumentStore*>(
+        j.controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(otherStore), false, &why));
+    ASSERT_NE(other, nullptr) << qPrintable(why);
+    auto* mine = new FakeJournalWindow;
+    auto* theirs = new FakeJournalWindow;
+    j.journal->addWindowController(mine);
+    other->addWindowController(theirs);
+    // Two journals with windows; the note is the first one's.
+    const QString path = writeNote(j.folder() + QStringLiteral("/Notes/R.tessinoted"), QStringLiteral("r"));
+    j.entry(QStringLiteral("./Notes/R.tessinoted"), QStringLiteral("RID"));
+    NoteDocument* note = j.open(path);
+    ASSERT_NE(note, nullptr);
+
+    note->revealInDocument(nullptr);
+    EXPECT_EQ(mine->revealed, QStringList{QStringLiteral("RID")});
+    EXPECT_TRUE(mine->window()->isVisible()) << "the journal's window comes forward";
+    note->showInspectorPanel(nullptr);
+    EXPECT_EQ(mine->inspected, QStringList{QStringLiteral("RID")});
+    EXPECT_TRUE(theirs->revealed.isEmpty() && theirs->inspected.isEmpty());
+
+    // An entry the window does not find leaves the window where it is.
+    mine->window()->hide();
+    mine->answer = false;
+    note->revealInDocument(nullptr);
+    EXPECT_FALSE(mine->window()->isVisible());
+
+    // A note without an entry asks nobody.
+    NoteDocument* loose = j.open(writeNote(j.folder() + QStringLiteral("/Notes/L.tessinoted"), QStringLiteral("l")));
+    loose->revealInDocument(nullptr);
+    loose->showInspectorPanel(nullptr);
+    EXPECT_EQ(mine->revealed.size(), 2);
+    EXPECT_EQ(mine->inspected.size(), 1);
+}
+
+// The program's documents and delegate, as they run, over one journal with a file.
+struct Program
+{
+    Program() : service(tessivar::test::uniqueServiceName()), delegate(service, &documents)
+    {
+        documents.setDelegate(&delegate);
+        QString why;
+        store = createJournalAt(dir.filePath(QStringLiteral("Diary")), &why);
+        // With its window, as the program opens journals.
+        auto* opened = controller.openDocumentWithContentsOfURLDisplay(QUrl::fromLocalFile(store), true, &why);
+        EXPECT_NE(opened, nullptr) << qPrintable(why);
+        journal = qobject_cast<JournalDocumentStore*>(opened);
+        EXPECT_FALSE(documents.openJournals().isEmpty());
+        if (!documents.openJournals().isEmpty())
+            delegate.setActiveJournal(documents.openJournals().constFirst());
+    }
+    QList<NoteDocument*> notes() const
+    {
+        QList<NoteDocument*> out;
+        for (platform::Document* d : controller.documents())
+            if (auto* n = qobject_cast<NoteDocument*>(d))
+                out << n;
+        return out;
+    }
+    QString notesFolder() const { return QFileInfo(store).absolutePath() + QStringLiteral("/Notes"); }
+
+    QTemporaryDir dir;
+    platform::DocumentController controller;
+    StoreJournals documents{controller};
+    platform::ipc::ApplicationService service;
+    AppDelegate delegate;
+    QString store;
+    JournalDocumentStore* journal = nullptr;
+};
+
+// Closing a note with unsaved typing asks; an untitled one is saved where the user says, offered the
+// active journal's Notes folder, and takes the file's name as its title.
+TEST(NoteDocument, ClosingAnEditedNoteAsksAndAnUntitledOneIsSavedWhereTheUserSays)
+{
+    Program p;
+    ASSERT_NE(p.journal, nullptr);
+    auto& dialogs = tessivar::test::fakeDialogs();
+    auto& panels = tessivar::test::fakePanels();
+    const auto make = [&] {
+        QString why;
+        auto* note = qobject_cast<NoteDocument*>(p.controller.makeUntitledDocumentOfType(NoteDocument::documentType(), &why));
+        EXPECT_NE(note, nullptr) << qPrintable(why);
+        p.controller.addDocument(note);
+        note->makeWindowControllers();
+        note->showWindows();
+        return note;
+    };
+
+    // Nothing typed: it closes without a question.
+    NoteDocument* blank = make();
+    EXPECT_TRUE(blank->frameName().isEmpty()) << "an untitled note keeps no frame";
+    EXPECT_TRUE(blank->windowControllers().constFirst()->performClose());
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+
+    QPointer<NoteDocument> note = make();
+    QTextCursor(note->attributedString()).insertText(QStringLiteral("an idea"));
+    ASSERT_TRUE(note->isDocumentEdited());
+    platform::WindowController* window = note->windowControllers().constFirst();
+    dialogs.answerWithButton(QStringLiteral("Cancel"));
+    EXPECT_FALSE(window->performClose());
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().constFirst().buttons,
+              (QStringList{QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(note && note->documentWindow()->isVisible());
+
+    // Save: the panel, which the user cancels; then the panel again, answered.
+    dialogs.answerWithButton(QStringLiteral("Save"));
+    EXPECT_FALSE(window->performClose()) << "a cancelled panel keeps the note open";
+    ASSERT_TRUE(note);
+    ASSERT_EQ(panels.saveRequests().size(), 1);
+    const platform::SavePanelRequest asked = panels.saveRequests().constFirst();
+    EXPECT_EQ(asked.directory, p.notesFolder());
+    EXPECT_EQ(asked.allowedExtensions, QStringList{QStringLiteral("tessinoted")});
+    EXPECT_TRUE(asked.extensionHidden);
+    const QString path = p.notesFolder() + QStringLiteral("/Idea.tessinoted");
+    panels.answerSave(path);
+    dialogs.answerWithButton(QStringLiteral("Save"));
+    EXPECT_TRUE(window->performClose());
+    tessivar::test::processDeletes();
+    EXPECT_TRUE(p.notes().isEmpty());
+    QTextDocument back;
+    QVariantMap info;
+    ASSERT_TRUE(platform::richtext::readRtfdPackage(path, back, &info));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("an idea"));
+    EXPECT_EQ(info.value(platform::richtext::kTitle), QStringLiteral("Idea"));
+
+    // A note with a file: Don't Save closes it and leaves the file as it was.
+    QString why;
+    ASSERT_TRUE(p.documents.openNoteDocument(path, &why)) << qPrintable(why);
+    ASSERT_EQ(p.notes().size(), 1);
+    NoteDocument* reopened = p.notes().constFirst();
+    EXPECT_EQ(reopened->displayName(), QStringLiteral("Idea")) << "the extension stays hidden";
+    QTextCursor(reopened->attributedString()).insertText(QStringLiteral("dropped "));
+    const QByteArray before = [&] {
+        QFile f(path + QStringLiteral("/TXT.rtf"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    dialogs.answerWithButton(QStringLiteral("Don't Save"));
+    EXPECT_TRUE(reopened->windowControllers().constFirst()->performClose());
+    QFile f(path + QStringLiteral("/TXT.rtf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+class IndexHits : public QObject, public stroven::MYFileSearchDelegate
+{
+public:
+    QList<QUrl> urls;
+    void fileSearchReturnedResult(QObject*, const QList<stroven::MYFoundItem>& result) override
+    {
+        for (const auto& r : result)
+            urls << r.url();
+    }
+};
+
+// New Note opens on the template in front; bold typing saved with Ctrl+S is in the package, the
+// journal's index finds it a moment later, and the note reopens with its text, styles and frame.
+TEST(NoteDocument, NewNoteIsTypedSavedIndexedAndReopened)
+{
+    Program p;
+    ASSERT_NE(p.journal, nullptr);
+    ASSERT_NE(p.journal->searchEngine(), nullptr);
+    p.delegate.createNoteDocument(nullptr);
+    ASSERT_EQ(p.notes().size(), 1);
+    NoteDocument* note = p.notes().constFirst();
+    const QString path = note->fileURL().toLocalFile();
+    EXPECT_EQ(path, p.notesFolder() + QStringLiteral("/Untitled Note.tessinoted"));
+    EXPECT_TRUE(note->attributedString()->isEmpty()) << "the template holds no text";
+    QWidget* window = note->documentWindow();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_TRUE(waitUntilActive(window));
+    window->setGeometry(210, 160, 420, 310);
+    const QRect frame = window->geometry();
+
+    NoteTextView* view = note->textView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("Zebrafinch"));
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(note->isDocumentEdited()) << "Ctrl+S saved it";
+    QFile rtf(path + QStringLiteral("/TXT.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray saved = rtf.readAll();
+    EXPECT_TRUE(saved.contains("\\b") && saved.contains("Zebrafinch")) << saved.constData();
+
+    const auto found = [&] {
+        IndexHits hits;
+        p.journal->searchEngine()->fulltextSearchWithQueryDelegate(QStringLiteral("Zebrafinch"), &hits);
+        for (const QUrl& u : hits.urls)
+            if (QDir::cleanPath(u.toLocalFile()) == path)
+                return true;
+        return false;
+    };
+    QTest::qWait(1300);
+    EXPECT_TRUE(found()) << "the index finds the note a second after the save";
+
+    window->close();
+    tessivar::test::processDeletes();
+    ASSERT_TRUE(p.notes().isEmpty());
+    QString why;
+    ASSERT_TRUE(p.documents.openNoteDocument(path, &why)) << qPrintable(why);
+    ASSERT_EQ(p.notes().size(), 1);
+    NoteDocument* back = p.notes().constFirst();
+    EXPECT_EQ(back->attributedString()->toPlainText(), QStringLiteral("Zebrafinch"));
+    QTextCursor c(back->attributedString());
+    c.setPosition(3);
+    EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(back->documentWindow()->geometry(), frame);
+}
+
 // An end without questions saves every edited note that has a file; the rest are left alone.
 TEST(NoteDocument, EditedNotesAreSavedAtAnEndWithoutQuestions)
 {
@@ -212,12 +461,34 @@ TEST(NoteDocument, EditedNotesAreSavedAtAnEndWithoutQuestions)
     QTextCursor(note->attributedString()).insertText(QStringLiteral("new "));
     const QDateTime before = QFileInfo(untouched + QStringLiteral("/TXT.rtf")).lastModified();
 
+    // Untitled notes: the edited one has no file of its own and goes where recovered journals go.
+    const auto untitled = [&](const QString& text) {
+        auto* n = qobject_cast<NoteDocument*>(controller.makeUntitledDocumentOfType(NoteDocument::documentType(), &why));
+        EXPECT_NE(n, nullptr) << qPrintable(why);
+        controller.addDocument(n);
+        if (!text.isEmpty())
+            QTextCursor(n->attributedString()).insertText(text);
+        return n;
+    };
+    NoteDocument* typed = untitled(QStringLiteral("typed before the end"));
+    untitled(QString());
+
     documents.saveEditedNotes();
     QTextDocument back;
     ASSERT_TRUE(platform::richtext::readRtfdPackage(edited, back, nullptr));
     EXPECT_EQ(back.toPlainText(), QStringLiteral("new old"));
     EXPECT_FALSE(note->isDocumentEdited());
     EXPECT_EQ(QFileInfo(untouched + QStringLiteral("/TXT.rtf")).lastModified(), before);
+
+    const QString recovered = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                              QStringLiteral("/Tessivar/Recovered");
+    const QStringList kept = QDir(recovered).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1) << qPrintable(kept.join(u','));
+    EXPECT_TRUE(kept.constFirst().endsWith(QStringLiteral(" Untitled.tessinoted"))) << qPrintable(kept.constFirst());
+    EXPECT_EQ(typed->fileURL().toLocalFile(), recovered + u'/' + kept.constFirst());
+    ASSERT_TRUE(platform::richtext::readRtfdPackage(recovered + u'/' + kept.constFirst(), back, nullptr));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("typed before the end"));
+    EXPECT_EQ(QFileInfo(recovered).permissions() & 0x0077, 0) << "the folder is the user's only";
 }
 
 } // namespace

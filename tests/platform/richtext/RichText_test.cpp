@@ -201,12 +201,7 @@ TEST(RichText, RoundTripKeepsTextStylesAndInfo)
         EXPECT_EQ(rt::writeRtf(original, rc.info), rt::writeRtf(original, rc.info)) << "deterministic";
 
         QTextDocument copy;
-        const auto info = rt::readRtf(rtf, copy, [&](const QString& name) -> std::optional<QByteArray> {
-            for (const auto& f : files)
-                if (f.name == name)
-                    return f.data;
-            return std::nullopt;
-        });
+        const auto info = rt::readRtf(rtf, copy, rt::attachmentsLoader(files));
         ASSERT_TRUE(info.has_value());
         EXPECT_EQ(describe(copy), describe(original));
         EXPECT_EQ(*info, rc.info);
@@ -249,12 +244,7 @@ TEST(RichText, AttachmentsAreWrittenUnderPlainNames)
     EXPECT_EQ(names, (QStringList{QStringLiteral("_dot.png"), QStringLiteral("a_b__c_d.pdf"), QStringLiteral("hidden"),
                                   QStringLiteral("TXT 2.rtf"), QStringLiteral("dot.png")}));
     QTextDocument copy;
-    ASSERT_TRUE(rt::readRtf(rtf, copy, [&](const QString& name) -> std::optional<QByteArray> {
-        for (const auto& f : files)
-            if (f.name == name)
-                return f.data;
-        return std::nullopt;
-    }));
+    ASSERT_TRUE(rt::readRtf(rtf, copy, rt::attachmentsLoader(files)));
     EXPECT_EQ(copy.toPlainText(), QString(5, QChar::ObjectReplacementCharacter));
 }
 
@@ -358,7 +348,7 @@ TEST(RichText, SurvivesHostileInput)
         SCOPED_TRACE(c.name);
         QTextDocument doc;
         QStringList asked;
-        ASSERT_TRUE(rt::readRtf(c.rtf, doc, [&](const QString& n) -> std::optional<QByteArray> {
+        ASSERT_TRUE(rt::readRtf(c.rtf, doc, [&](const QString& n) -> std::optional<platform::FileWrapper> {
             asked << n;
             return std::nullopt;
         }));

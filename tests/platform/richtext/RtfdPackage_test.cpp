@@ -89,7 +89,7 @@ TEST(RtfdPackage, ReadsOnlyPlainNamesInsideThePackage)
     QTextDocument doc;
     QString error;
     ASSERT_TRUE(rt::readRtfdPackage(path, doc, nullptr, &error)) << qPrintable(error);
-    EXPECT_EQ(doc.toPlainText(), QStringLiteral("x\uFFFCy")) << "only ok.png";
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("x\uFFFC\uFFFCy")) << "only the folder and ok.png";
 
     // A TXT.rtf that is a link is not followed, also not by the text extractor's road.
     const QString linked = dir.filePath(QStringLiteral("Linked.tessinoted"));
@@ -98,6 +98,52 @@ TEST(RtfdPackage, ReadsOnlyPlainNamesInsideThePackage)
     ASSERT_TRUE(QFile::link(outside + QStringLiteral(".rtf"), linked + QStringLiteral("/TXT.rtf")));
     EXPECT_FALSE(rt::readRtfdPackage(linked, doc, nullptr, &error));
     EXPECT_FALSE(rt::readPackageText(linked).has_value());
+}
+
+// A folder attachment is read whole and written back whole; what is neither a file nor a folder
+// inside it is left out, and a link inside it is never followed.
+TEST(RtfdPackage, FolderAttachmentsSurviveOpenAndSave)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("secret.txt"));
+    writeFile(outside, "secret");
+    const QString path = dir.filePath(QStringLiteral("Folder.tessinoted"));
+    const QString project = path + QStringLiteral("/Project.app");
+    ASSERT_TRUE(QDir().mkpath(project + QStringLiteral("/Contents/Empty")));
+    writeFile(project + QStringLiteral("/Contents/Info.plist"), "<plist/>");
+    writeFile(project + QStringLiteral("/readme"), QByteArray("\x00\xff binary", 10));
+    ASSERT_TRUE(QFile::link(outside, project + QStringLiteral("/Contents/link")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(project + QStringLiteral("/pipe")).constData(), 0600), 0);
+    writeFile(path + QStringLiteral("/TXT.rtf"), "{\\rtf1 see {{\\NeXTGraphic Project.app \\width20\n}\\'ac} here}");
+
+    QTextDocument doc;
+    QString error;
+    ASSERT_TRUE(rt::readRtfdPackage(path, doc, nullptr, &error)) << qPrintable(error);
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("see \uFFFC here"));
+    doc.setModified(false);
+    ASSERT_TRUE(rt::writeRtfdPackage(path, doc, {}, &error)) << qPrintable(error);
+
+    EXPECT_EQ(QDir(project).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral("Contents"), QStringLiteral("readme")}));
+    EXPECT_EQ(QDir(project + QStringLiteral("/Contents")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+              (QStringList{QStringLiteral("Empty"), QStringLiteral("Info.plist")}));
+    EXPECT_EQ(readAll(project + QStringLiteral("/Contents/Info.plist")), "<plist/>");
+    EXPECT_EQ(readAll(project + QStringLiteral("/readme")), QByteArray("\x00\xff binary", 10));
+    EXPECT_EQ(readAll(outside), "secret");
+    // Read again, the folder is still there.
+    QTextDocument back;
+    ASSERT_TRUE(rt::readRtfdPackage(path, back, nullptr, &error)) << qPrintable(error);
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("see \uFFFC here"));
+
+    // A folder past the limits is dropped whole, never cut short.
+    const QString deep = dir.filePath(QStringLiteral("Deep.tessinoted"));
+    QString nested = deep + QStringLiteral("/D");
+    for (int i = 0; i < 20; ++i)
+        nested += QStringLiteral("/d");
+    ASSERT_TRUE(QDir().mkpath(nested));
+    writeFile(deep + QStringLiteral("/TXT.rtf"), "{\\rtf1 a{{\\NeXTGraphic D \\width20\n}\\'ac}b}");
+    ASSERT_TRUE(rt::readRtfdPackage(deep, back, nullptr, &error)) << qPrintable(error);
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("ab"));
 }
 
 TEST(RtfdPackage, RefusesWhatIsNotAReadablePackage)
