@@ -42,7 +42,8 @@ std::optional<QString> elementText(const QVariantMap& entry, const QString& name
     const QVariant text = element.value(QStringLiteral("text"));
     if (text.isValid() && text.typeId() != QMetaType::QString)
         return std::nullopt;
-    return stroven::NSString_ext::trim(text.toString());
+    // A document in UTF-16 may hold what XML cannot, lone surrogates included.
+    return stroven::NSString_ext::trim(detail::xmlCharacters(text.toString()));
 }
 
 bool isUuid(const QString& text)
