@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -68,12 +69,17 @@ XMLImporter::Result XMLImporter::importDataToContext(const QString& path, platfo
 {
     const QUrl url(path);
     const QString local = url.isLocalFile() ? url.toLocalFile() : path;
+    // A pipe would block the open, a device never end: only plain files are read.
+    const QFileInfo info(local);
+    if (info.exists() && !info.isFile())
+        return {0, 0, QStringLiteral("it is not a plain file")};
     QFile file(local);
     if (!file.open(QIODevice::ReadOnly))
         return {0, 0, file.errorString()};
-    if (file.size() > maxFileBytes)
+    const QByteArray data = file.read(maxFileBytes + 1);
+    if (data.size() > maxFileBytes)
         return {0, 0, QStringLiteral("the file is larger than %1 bytes").arg(maxFileBytes)};
-    return importXmlToContext(file.readAll(), context);
+    return importXmlToContext(data, context);
 }
 
 XMLImporter::Result XMLImporter::importXmlToContext(const QByteArray& data, platform::ObjectContext* context)
