@@ -16,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -34,6 +36,13 @@ inline const QString kScrapId = QStringLiteral("7A2D3B55-1C4E-4F60-9BAC-1D2E3F40
 inline const QString kFileId = QStringLiteral("8B3E4C66-2D5F-4071-ACBD-2E3F40516C7D");
 
 using Entries = QList<platform::ManagedObject*>;
+
+// Where the stores go: in memory when it can, since every checked import saves the journal
+// (synchronous SQLite).
+inline QString scratchBase()
+{
+    return QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
 
 inline Entries all(platform::ObjectContext* context, const QString& entity = QStringLiteral("JournalEntry"))
 {
@@ -194,8 +203,8 @@ inline QString exportedFieldsDiffer(const QString& what, platform::ManagedObject
     return {};
 }
 
-// Imports the bytes into a copy of the fixture store (template) at work, an unused path; answers what
-// broke, empty when every rule held.
+// Imports the bytes, written to "<work>.xml", into a copy of the fixture store (template) at work;
+// answers what broke, empty when every rule held.
 inline QString importAndCheck(const QByteArray& data, const QString& templateStore, const QString& work)
 {
     QFile::remove(work);
@@ -208,7 +217,14 @@ inline QString importAndCheck(const QByteArray& data, const QString& templateSto
     const auto before = snapshot(journal.get());
     const auto relationsBefore = snapshot(journal.get(), QStringLiteral("RelationEntry"));
 
-    const XMLImporter::Result result = XMLImporter().importXmlToContext(data, journal.get());
+    // The road of the import command: the bytes as a file.
+    const QString file = work + QStringLiteral(".xml");
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size())
+            return QStringLiteral("setup: the file cannot be written");
+    }
+    const XMLImporter::Result result = XMLImporter().importDataToContext(file, journal.get());
     QCoreApplication::sendPostedEvents();
     const auto after = snapshot(journal.get());
     if (snapshot(journal.get(), QStringLiteral("RelationEntry")) != relationsBefore)

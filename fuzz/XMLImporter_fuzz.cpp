@@ -3,8 +3,6 @@
 #include "fuzz/ImportCheck.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -21,11 +19,8 @@ QString templateStore, workStore;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Whatever the imported paths make the program look up stays in a folder of its own; in memory when
-    // it can, since every input saves the journal (synchronous SQLite).
-    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
-                                                                             : QDir::tempPath();
-    static QTemporaryDir home(base + QStringLiteral("/tessivar-import-fuzz-XXXXXX"));
+    // Whatever the imported paths make the program look up stays in a folder of its own.
+    static QTemporaryDir home(tessivar::importcheck::scratchBase() + QStringLiteral("/tessivar-import-fuzz-XXXXXX"));
     if (!home.isValid())
         std::abort();
     setenv("HOME", QFile::encodeName(home.path()).constData(), 1);

@@ -69,17 +69,16 @@ XMLImporter::Result XMLImporter::importDataToContext(const QString& path, platfo
 {
     const QUrl url(path);
     const QString local = url.isLocalFile() ? url.toLocalFile() : path;
-    // A pipe would block the open, a device never end: only plain files are read.
+    // A pipe would block the open, a device never end: only plain files are read, their size known.
     const QFileInfo info(local);
     if (info.exists() && !info.isFile())
         return {0, 0, QStringLiteral("it is not a plain file")};
     QFile file(local);
     if (!file.open(QIODevice::ReadOnly))
         return {0, 0, file.errorString()};
-    const QByteArray data = file.read(maxFileBytes + 1);
-    if (data.size() > maxFileBytes)
+    if (file.size() > maxFileBytes)
         return {0, 0, QStringLiteral("the file is larger than %1 bytes").arg(maxFileBytes)};
-    return importXmlToContext(data, context);
+    return importXmlToContext(file.readAll(), context);
 }
 
 XMLImporter::Result XMLImporter::importXmlToContext(const QByteArray& data, platform::ObjectContext* context)

@@ -24,7 +24,7 @@ QByteArray readFile(const QString& path)
 
 struct Store
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchBase() + QStringLiteral("/tessivar-import-XXXXXX")};
     QString templatePath = dir.filePath(QStringLiteral("template.tessivar"));
     QString work = dir.filePath(QStringLiteral("work.tessivar"));
     Store() { EXPECT_TRUE(makeFixtureStore(templatePath).isEmpty()); }
