@@ -47,14 +47,23 @@ TEST(XMLImportCorpus, SeedsAreTheExportersOutput)
         {"single.xml", XMLExporter().exportJournalsRelationships(scrap, {})},
         {"empty.xml", XMLExporter().exportJournalsRelationships({}, {})},
     };
-    for (const auto& [name, text] : seeds) {
+    // The whole journal in UTF-16 too: other encodings reach text the UTF-8 decoder never gives.
+    QString utf16Text = seeds[0].second;
+    utf16Text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2);
+    QList<std::pair<const char*, QByteArray>> files;
+    for (const auto& [name, text] : seeds)
+        files.append({name, text.toUtf8()});
+    files.append({"journal-utf16.xml", utf16});
+    for (const auto& [name, bytes] : files) {
         const QString path = kCorpus + u'/' + QLatin1String(name);
         if (qEnvironmentVariableIsSet("TESSIVAR_WRITE_FIXTURES")) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(text.toUtf8());
+            file.write(bytes);
         }
-        EXPECT_EQ(QString::fromUtf8(readFile(path)), text) << name;
+        EXPECT_TRUE(readFile(path) == bytes) << name;
     }
     EXPECT_TRUE(seeds[0].second.contains(QStringLiteral("Journal%20Support/Scraps/note 1.txt")))
         << "the scrap travels as a file URL inside the support folder";
