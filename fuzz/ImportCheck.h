@@ -178,13 +178,26 @@ inline QString differences(const QString& what, const QVariantMap& before, const
     return {};
 }
 
+// The first entry of before that after holds otherwise (or not at all).
+inline QString entriesDiffer(const QString& what, const QMap<QString, QVariantMap>& before,
+                             const QMap<QString, QVariantMap>& after)
+{
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (const QString diff = differences(what + it.key(), it.value(), after.value(it.key()));
+            !diff.isEmpty())
+            return diff;
+    return {};
+}
+
 // The imported fields, compared as the file carries them: dates to the second.
-inline QString exportedFieldsDiffer(const QString& what, platform::ManagedObject* a, platform::ManagedObject* b)
+inline QString exportedFieldsDiffer(const QString& what, platform::ManagedObject* a,
+                                    platform::ManagedObject* b)
 {
     // An empty text and none are one value in the file. A file's place loses one trailing "/" each time
     // it is set ("file:///a//" comes back as "file://localhost/a"): the same folder.
     const auto normal = [](const char* key, QString text) {
-        if (qstrcmp(key, "url_path") == 0 && (text.startsWith(QLatin1String("file:")) || text.startsWith(QLatin1String("./"))))
+        if (qstrcmp(key, "url_path") == 0 &&
+            (text.startsWith(QLatin1String("file:")) || text.startsWith(QLatin1String("./"))))
             while (text.endsWith(u'/'))
                 text.chop(1);
         return text;
@@ -192,13 +205,15 @@ inline QString exportedFieldsDiffer(const QString& what, platform::ManagedObject
     for (const char* key : {"recid", "win_name", "url_path", "app_name", "app_id", "stare_count"}) {
         const QVariant x = a->valueForKey(QLatin1String(key)), y = b->valueForKey(QLatin1String(key));
         if (normal(key, x.toString()) != normal(key, y.toString()))
-            return QStringLiteral("%1: %2 was %3, is %4").arg(what, QLatin1String(key), describe(x), describe(y));
+            return QStringLiteral("%1: %2 was %3, is %4")
+                .arg(what, QLatin1String(key), describe(x), describe(y));
     }
     for (const char* key : {"start_date", "end_date"}) {
         const QDateTime x = a->valueForKey(QLatin1String(key)).toDateTime();
         const QDateTime y = b->valueForKey(QLatin1String(key)).toDateTime();
         if (x.isValid() != y.isValid() || (x.isValid() && x.toSecsSinceEpoch() != y.toSecsSinceEpoch()))
-            return QStringLiteral("%1: %2 was %3, is %4").arg(what, QLatin1String(key), describe(x), describe(y));
+            return QStringLiteral("%1: %2 was %3, is %4")
+                .arg(what, QLatin1String(key), describe(x), describe(y));
     }
     return {};
 }
@@ -276,11 +291,8 @@ inline QString importAndCheck(const QByteArray& data, const QString& templateSto
         const auto stored = snapshot(reread.get());
         if (stored.keys() != after.keys())
             return QStringLiteral("the saved journal holds other entries");
-        for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            const QString diff = differences(QStringLiteral("saved ") + it.key(), it.value(), stored.value(it.key()));
-            if (!diff.isEmpty())
-                return diff;
-        }
+        if (const QString diff = entriesDiffer(QStringLiteral("saved "), after, stored); !diff.isEmpty())
+            return diff;
     }
 
     // The journal's own export comes back whole into an empty journal.
@@ -294,7 +306,9 @@ inline QString importAndCheck(const QByteArray& data, const QString& templateSto
         return QStringLiteral("the journal's export does not import: ") + back.error;
     const Entries copied = all(copy.get());
     if (back.inserted != entries.size() || copied.size() != entries.size())
-        return QStringLiteral("the journal's export gives %1 entries of %2").arg(copied.size()).arg(entries.size());
+        return QStringLiteral("the journal's export gives %1 entries of %2")
+            .arg(copied.size())
+            .arg(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString diff = exportedFieldsDiffer(QStringLiteral("round trip"), entries[i], copied[i]);
         if (!diff.isEmpty())
@@ -308,12 +322,7 @@ inline QString importAndCheck(const QByteArray& data, const QString& templateSto
     const auto twice = snapshot(journal.get());
     if (again.ok() != result.ok())
         return QStringLiteral("a second import answers otherwise");
-    for (auto it = once.cbegin(); it != once.cend(); ++it) {
-        const QString diff = differences(QStringLiteral("again ") + it.key(), it.value(), twice.value(it.key()));
-        if (!diff.isEmpty())
-            return diff;
-    }
-    return {};
+    return entriesDiffer(QStringLiteral("again "), once, twice);
 }
 
 } // namespace tessivar::importcheck

@@ -20,7 +20,8 @@ QString templateStore, workStore;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Whatever the imported paths make the program look up stays in a folder of its own.
-    static QTemporaryDir home(tessivar::importcheck::scratchBase() + QStringLiteral("/tessivar-import-fuzz-XXXXXX"));
+    static QTemporaryDir home(tessivar::importcheck::scratchBase() +
+                              QStringLiteral("/tessivar-import-fuzz-XXXXXX"));
     if (!home.isValid())
         std::abort();
     setenv("HOME", QFile::encodeName(home.path()).constData(), 1);

@@ -274,7 +274,8 @@ TEST(ExchangeFormats, DamagedFilesNeverTouchEntriesTheyDoNotName)
 TEST(ExchangeFormats, ImportReadsPlainFilesOnly)
 {
     TestJournal j;
-    const QByteArray file = "<journal><entry id=\"" + idA.toLatin1() + "\"><title>t</title></entry></journal>";
+    const QByteArray file =
+        "<journal><entry id=\"" + idA.toLatin1() + "\"><title>t</title></entry></journal>";
     ASSERT_TRUE(test::writeFile(j.path(S("plain.xml")), file));
     const QString pipe = j.path(S("pipe.xml"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -284,8 +285,8 @@ TEST(ExchangeFormats, ImportReadsPlainFilesOnly)
         EXPECT_FALSE(result.ok()) << path.toStdString();
         EXPECT_TRUE(all(j).isEmpty()) << path.toStdString();
     }
-    const XMLImporter::Result plain =
-        XMLImporter().importDataToContext(QUrl::fromLocalFile(j.path(S("plain.xml"))).toString(), j.context.get());
+    const XMLImporter::Result plain = XMLImporter().importDataToContext(
+        QUrl::fromLocalFile(j.path(S("plain.xml"))).toString(), j.context.get());
     EXPECT_TRUE(plain.ok()) << plain.error.toStdString();
     EXPECT_EQ(plain.inserted, 1);
 }

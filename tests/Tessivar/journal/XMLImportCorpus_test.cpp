@@ -22,6 +22,14 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A UTF-16 file as other programs write it: little-endian with its byte-order mark.
+QByteArray utf16File(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return bytes;
+}
+
 struct Store
 {
     QTemporaryDir dir{scratchBase() + QStringLiteral("/tessivar-import-XXXXXX")};
@@ -50,12 +58,10 @@ TEST(XMLImportCorpus, SeedsAreTheExportersOutput)
     // The whole journal in UTF-16 too: other encodings reach text the UTF-8 decoder never gives.
     QString utf16Text = seeds[0].second;
     utf16Text.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""));
-    QByteArray utf16("\xFF\xFE");
-    utf16.append(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2);
     QList<std::pair<const char*, QByteArray>> files;
     for (const auto& [name, text] : seeds)
         files.append({name, text.toUtf8()});
-    files.append({"journal-utf16.xml", utf16});
+    files.append({"journal-utf16.xml", utf16File(utf16Text)});
     for (const auto& [name, bytes] : files) {
         const QString path = kCorpus + u'/' + QLatin1String(name);
         if (qEnvironmentVariableIsSet("TESSIVAR_WRITE_FIXTURES")) {
@@ -105,7 +111,8 @@ TEST(XMLImportCorpus, EveryInputAndItsDamageKeepTheJournal)
         const QByteArray file = readFile(kCorpus + u'/' + name);
         for (const QByteArray& input : mutationsOf(file)) {
             const QString broken = store.check(input);
-            ASSERT_TRUE(broken.isEmpty()) << broken.toStdString() << "\n" << name.toStdString() << ": " << input.left(200).toStdString();
+            ASSERT_TRUE(broken.isEmpty()) << broken.toStdString() << "\n"
+                                          << name.toStdString() << ": " << input.left(200).toStdString();
         }
     }
 }
@@ -114,11 +121,6 @@ TEST(XMLImportCorpus, EveryInputAndItsDamageKeepTheJournal)
 TEST(XMLImportCorpus, FaultsFoundStayMended)
 {
     const QString newId = QStringLiteral("9C4F5D77-3E60-4182-BDCE-3F405162ABCD");
-    const auto utf16 = [](const QString& text) {
-        QByteArray bytes("\xFF\xFE");
-        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        return bytes;
-    };
     struct Row
     {
         const char* what;
@@ -129,14 +131,16 @@ TEST(XMLImportCorpus, FaultsFoundStayMended)
     const Row rows[] = {
         // SQLite joined the lone surrogate with the next character: "ab" came back as "a\U00010062".
         {"lone surrogate in a UTF-16 file",
-         utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><journal><entry id=\"") + newId +
-               QStringLiteral("\"><title>a") + QChar(0xD800) + QStringLiteral("b</title><app_name>") +
-               QChar(0xDC00) + QStringLiteral("</app_name></entry></journal>")),
+         utf16File(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><journal><entry id=\"") +
+                   newId + QStringLiteral("\"><title>a") + QChar(0xD800) +
+                   QStringLiteral("b</title><app_name>") + QChar(0xDC00) +
+                   QStringLiteral("</app_name></entry></journal>")),
          QStringLiteral("win_name"), QStringLiteral("a\uFFFDb")},
     };
     for (const Row& row : rows) {
         Store store;
-        EXPECT_TRUE(store.check(row.file).isEmpty()) << row.what << ": " << store.check(row.file).toStdString();
+        EXPECT_TRUE(store.check(row.file).isEmpty())
+            << row.what << ": " << store.check(row.file).toStdString();
         QString error;
         auto journal = openJournal(store.work, &error);
         ASSERT_TRUE(journal) << error.toStdString();
