@@ -7,12 +7,6 @@ namespace tessivar {
 
 namespace {
 
-bool allowedInXml(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 QString element(const QString& name, const QString& value)
 {
     return u'<' + name + u'>' + XMLExporter::xmlText(value) + QStringLiteral("</") + name +
@@ -23,19 +17,7 @@ QString element(const QString& name, const QString& value)
 
 QString XMLExporter::xmlText(const QString& value)
 {
-    QString clean;
-    clean.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
-            clean += c;
-            clean += value.at(++i);
-        } else if (c.isSurrogate() || !allowedInXml(c.unicode())) {
-            clean += QChar(0xFFFD);
-        } else {
-            clean += c;
-        }
-    }
+    const QString clean = detail::xmlCharacters(value);
     // A carriage return would be read back as a line feed.
     return stroven::NSString_ext::XMLEncodedString(clean).replace(u'\r', QStringLiteral("&#13;"));
 }

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -42,7 +43,8 @@ std::optional<QString> elementText(const QVariantMap& entry, const QString& name
     const QVariant text = element.value(QStringLiteral("text"));
     if (text.isValid() && text.typeId() != QMetaType::QString)
         return std::nullopt;
-    return stroven::NSString_ext::trim(text.toString());
+    // A document in UTF-16 may hold what XML cannot, lone surrogates included.
+    return stroven::NSString_ext::trim(detail::xmlCharacters(text.toString()));
 }
 
 bool isUuid(const QString& text)
@@ -67,6 +69,10 @@ XMLImporter::Result XMLImporter::importDataToContext(const QString& path, platfo
 {
     const QUrl url(path);
     const QString local = url.isLocalFile() ? url.toLocalFile() : path;
+    // A pipe would block the open, a device never end: only plain files are read, their size known.
+    const QFileInfo info(local);
+    if (info.exists() && !info.isFile())
+        return {0, 0, QStringLiteral("it is not a plain file")};
     QFile file(local);
     if (!file.open(QIODevice::ReadOnly))
         return {0, 0, file.errorString()};

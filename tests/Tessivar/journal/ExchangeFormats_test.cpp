@@ -13,6 +13,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -366,6 +369,27 @@ TEST(ExchangeFormats, TheFuzzCorpusReadsAndImportsSafely)
             expectOnlyNamedEntriesChange(mutated,
                                          seed.toStdString() + ": " + mutated.left(120).toStdString());
     }
+}
+
+// A pipe blocked the open until some writer came, a device was read without end.
+TEST(ExchangeFormats, ImportReadsPlainFilesOnly)
+{
+    TestJournal j;
+    const QByteArray file =
+        "<journal><entry id=\"" + idA.toLatin1() + "\"><title>t</title></entry></journal>";
+    ASSERT_TRUE(test::writeFile(j.path(S("plain.xml")), file));
+    const QString pipe = j.path(S("pipe.xml"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QDir().mkpath(j.path(S("folder.xml")));
+    for (const QString& path : {pipe, S("/dev/zero"), j.path(S("folder.xml"))}) {
+        const XMLImporter::Result result = XMLImporter().importDataToContext(path, j.context.get());
+        EXPECT_FALSE(result.ok()) << path.toStdString();
+        EXPECT_TRUE(all(j).isEmpty()) << path.toStdString();
+    }
+    const XMLImporter::Result plain = XMLImporter().importDataToContext(
+        QUrl::fromLocalFile(j.path(S("plain.xml"))).toString(), j.context.get());
+    EXPECT_TRUE(plain.ok()) << plain.error.toStdString();
+    EXPECT_EQ(plain.inserted, 1);
 }
 
 } // namespace
