@@ -293,8 +293,10 @@ TEST_F(WindowFixture, SaveAsViewOpensItsWindowOnceAndViewWindowsKeepToTheirFile)
     EXPECT_EQ(viewWindow->journalFilter()->range(), 3) << "the view window shows the saved filter";
     EXPECT_EQ(viewWindow->busynessSlider()->value(), 4);
     EXPECT_EQ(listed(viewWindow), QStringList{QStringLiteral("Y1")});
+    viewWindow->window()->hide();
     EXPECT_TRUE(openViewFile(viewPath));
     EXPECT_EQ(store->windowControllers().size(), 2) << "the same view comes forward";
+    EXPECT_TRUE(viewWindow->window()->isVisible());
 
     // The view window writes its view file only.
     const QString settingsPath = QFileInfo(path).absolutePath() + QStringLiteral("/Settings.plist");
