@@ -170,13 +170,7 @@ TEST_F(WindowFixture, EntriesDroppedOnATagOfTheWindowsTagListToggleItAndAGroupRe
     JournalDocument* doc = mainWindow();
     doc->parentWindow()->show();
     doc->toggleTagsView();
-    for (const auto& [name, group] : {std::pair{QStringLiteral("Projects"), true}, std::pair{QStringLiteral("work"), false}}) {
-        platform::ManagedObject* tag = store->managedObjectContext()->insertNewObject(QStringLiteral("TagItem"));
-        tag->setValueForKey(QStringLiteral("tag_name"), name);
-        tag->setValueForKey(QStringLiteral("is_group"), group);
-    }
-    store->managedObjectContext()->processPendingChanges();
-    QCoreApplication::processEvents();
+    addTags();
     QVariantList dragged;
     for (const QVariant& v : doc->allJournalEntries()->arrangedObjects()) {
         const QString recid = platform::valueForKey(v, QStringLiteral("recid")).toString();
@@ -573,13 +567,7 @@ TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)
     doc->toggleTagsView();
     EXPECT_NEAR(doc->tagList()->width(), 180, 8);
 
-    for (const auto& [name, group] : {std::pair{QStringLiteral("Projects"), true}, std::pair{QStringLiteral("work"), false}}) {
-        platform::ManagedObject* tag = store->managedObjectContext()->insertNewObject(QStringLiteral("TagItem"));
-        tag->setValueForKey(QStringLiteral("tag_name"), name);
-        tag->setValueForKey(QStringLiteral("is_group"), group);
-    }
-    store->managedObjectContext()->processPendingChanges();
-    QCoreApplication::processEvents();
+    addTags();
     EXPECT_EQ(doc->allTagItems()->arrangedCount(), 2);
     doc->window()->grab().save(QDir::temp().filePath(QStringLiteral("journal-window.png")));
     QString saved;
