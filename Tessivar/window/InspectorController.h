@@ -45,6 +45,7 @@ public:
     platform::ArrayController* relatedObjects() const { return m_relatedObjects; }
     QDateTimeEdit* recordFromDate() const { return m_fromDate; }
     QDateTimeEdit* recordToDate() const { return m_toDate; }
+    QLineEdit* recordTitle() const { return m_title; }
 
     // nil: the shared store's context and nothing shown; an empty list: no context.
     Q_INVOKABLE void setSelectedRecords(const QVariant& records);

@@ -342,6 +342,17 @@ void TokenField::resizeEvent(QResizeEvent* event)
     layoutEdit();
 }
 
+void TokenField::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    // Tokens take the field's font, also one set after the field was made.
+    if (event->type() == QEvent::FontChange) {
+        m_cell.font = font();
+        layoutEdit();
+        update();
+    }
+}
+
 void TokenField::mousePressEvent(QMouseEvent* event)
 {
     m_edit->setFocus(Qt::MouseFocusReason);

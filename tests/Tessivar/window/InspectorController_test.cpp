@@ -170,6 +170,27 @@ TEST_F(InspectorTest, ChosenFileBecomesTheLocationAndTitle)
     EXPECT_EQ(a->valueForKey(QStringLiteral("win_name")).toString(), QStringLiteral("report one.txt"));
 }
 
+TEST_F(InspectorTest, RenamingTheFileTakesTheTitleBeingTyped)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old name.txt"));
+    QFile(path).open(QIODevice::WriteOnly);
+    platform::ManagedObject* a = journal.entry(QStringLiteral("A"));
+    a->setValueForKey(QStringLiteral("url_path"), fileURLTextForPath(path));
+    inspector.window();
+    inspector.setSelectedRecords(QVariantList{wrap(a)});
+    QLineEdit* title = inspector.recordTitle();
+    ASSERT_EQ(title->text(), QStringLiteral("A"));
+    // Typed but not yet committed: the action commits it before it renames.
+    title->setText(QStringLiteral("Quarterly notes"));
+    inspector.renameItemFileName(title);
+    EXPECT_EQ(a->valueForKey(QStringLiteral("win_name")).toString(), QStringLiteral("Quarterly notes"));
+    const QString renamed = dir.filePath(QStringLiteral("Quarterly notes.txt"));
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(pathForFileURLText(a->valueForKey(QStringLiteral("url_path")).toString()), renamed);
+}
+
 // A journal's main window controller as the inspector asks it, by name.
 class FakeJournalWindow : public QObject
 {

@@ -32,9 +32,11 @@
 #include "platform/ipc/IpcTestSupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,11 +87,17 @@ TEST_F(WindowFixture, FilterBarShowsExactlyTheExpectedRows)
     QTest::keyClicks(doc->searchField(), QStringLiteral(" final"));
     EXPECT_EQ(listed(doc), QStringList{QStringLiteral("Y1")});
 
-    // Selecting a row fills the inspector.
+    // Selecting a row fills the inspector and its related list.
+    platform::ManagedObject* relation = store->managedObjectContext()->insertNewObject(QStringLiteral("RelationEntry"));
+    relation->setValueForKey(QStringLiteral("fromEntry"), QStringLiteral("W1"));
+    relation->setValueForKey(QStringLiteral("toEntry"), QStringLiteral("Y1"));
+    relation->setValueForKey(QStringLiteral("switch_count"), 9);
     doc->allJournalEntries()->setSelectionIndex(0);
     ASSERT_EQ(inspector.selectedRecords().size(), 1);
     EXPECT_EQ(platform::valueForKey(inspector.selectedRecords().constFirst(), QStringLiteral("recid")).toString(),
               QStringLiteral("Y1"));
+    ASSERT_EQ(inspector.relatedRecords().size(), 1);
+    EXPECT_EQ(inspector.relatedRecords().constFirst().toMap().value(QStringLiteral("rid")).toString(), QStringLiteral("W1"));
 }
 
 TEST_F(WindowFixture, ReturnInTheSearchFieldListsTheFullTextHitsOfTheJournalsIndex)
@@ -157,6 +165,57 @@ TEST_F(WindowFixture, ACancelledDragLeavesTheListAndTheJournalAsTheyWere)
     EXPECT_FALSE(stroven::detail::internalDragAndDropObject().contains(kItemListType)) << "no entries left for a later drop";
 }
 
+TEST_F(WindowFixture, EntriesDroppedOnATagOfTheWindowsTagListToggleItAndAGroupRefuses)
+{
+    JournalDocument* doc = mainWindow();
+    doc->parentWindow()->show();
+    doc->toggleTagsView();
+    addTags();
+    QVariantList dragged;
+    for (const QVariant& v : doc->allJournalEntries()->arrangedObjects()) {
+        const QString recid = platform::valueForKey(v, QStringLiteral("recid")).toString();
+        if (recid == QLatin1String("T1"))
+            qobject_cast<platform::ManagedObject*>(v.value<QObject*>())->setValueForKey(QStringLiteral("tags"), QStringLiteral("work"));
+        if (recid == QLatin1String("T1") || recid == QLatin1String("T2"))
+            dragged.append(v);
+    }
+    const auto tagsOf = [&] {
+        QStringList tags;
+        for (const QVariant& v : dragged)
+            tags << platform::valueForKey(v, QStringLiteral("tags")).toString();
+        return tags;
+    };
+    JournalTableView* table = doc->journalTableView();
+    TreeOutlineView* tagList = doc->tagList();
+    ASSERT_EQ(tagList->model()->rowCount(), 2);
+    // The entry list writes its drag, then the tag row under the pointer takes the drop.
+    const auto dropOn = [&](const QString& name) {
+        doc->allJournalEntries()->setSelectedObjects(dragged);
+        const QList<int> rows = doc->allJournalEntries()->selectionIndexes();
+        platform::Pasteboard pasteboard;
+        EXPECT_TRUE(qobject_cast<JournalDragController*>(table->dataSource())
+                        ->tableViewWriteRowsWithIndexesToPasteboard(table, rows, pasteboard));
+        std::unique_ptr<QMimeData> data(pasteboard.releaseMimeData());
+        QPoint at;
+        for (int r = 0; r < tagList->model()->rowCount(); ++r)
+            if (tagList->model()->index(r, 0).data().toString() == name)
+                at = tagList->visualRect(tagList->model()->index(r, 0)).center();
+        const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tagList->viewport(), &enter);
+        QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tagList->viewport(), &move);
+        QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tagList->viewport(), &drop);
+        return drop.isAccepted();
+    };
+    EXPECT_FALSE(dropOn(QStringLiteral("Projects")));
+    EXPECT_EQ(tagsOf(), (QStringList{QStringLiteral("work"), QString()})) << "a group heading changes nothing";
+    EXPECT_TRUE(dropOn(QStringLiteral("work")));
+    EXPECT_EQ(tagsOf(), (QStringList{QString(), QStringLiteral("work")})) << "toggled entry by entry";
+    EXPECT_FALSE(stroven::detail::internalDragAndDropObject().contains(kItemListType));
+}
+
 TEST_F(WindowFixture, ClosingWritesSettingsAndReopeningRestoresTabAndFilter)
 {
     JournalDocument* doc = mainWindow();
@@ -211,18 +270,27 @@ TEST_F(WindowFixture, SaveAsViewOpensItsWindowOnceAndViewWindowsKeepToTheirFile)
     JournalDocument* doc = mainWindow();
     const QString viewPath = folder.filePath(QStringLiteral("Mine.tessiview"));
     doc->setSavePanel([&](QWidget*) { return folder.filePath(QStringLiteral("Mine")); });
+    QTest::mouseClick(doc->scopeButtons()->button(2), Qt::LeftButton);
+    doc->busynessSlider()->setValue(4);
     doc->saveAsView();
     const QVariantMap view = platform::plist::read(viewPath).toMap();
     EXPECT_EQ(view.value(QStringLiteral("DOCUMENT_URL")).toString(), QUrl::fromLocalFile(path).toString());
     EXPECT_EQ(view.value(QStringLiteral("VIEW_ID")).toString().size(), 36);
     EXPECT_TRUE(view.contains(QStringLiteral("view_mode")));
     EXPECT_TRUE(view.contains(QStringLiteral("is_minimized")));
+    EXPECT_EQ(view.value(QStringLiteral("range")).toLongLong(), 3);
+    EXPECT_EQ(view.value(QStringLiteral("zoomLevel")).toLongLong(), 4);
     ASSERT_EQ(store->windowControllers().size(), 2);
     auto* viewWindow = qobject_cast<JournalDocument*>(store->windowControllers().at(1));
     EXPECT_EQ(viewWindow->viewConfigURL(), QUrl::fromLocalFile(viewPath));
     EXPECT_EQ(viewWindow->viewID(), view.value(QStringLiteral("VIEW_ID")).toString());
+    EXPECT_EQ(viewWindow->journalFilter()->range(), 3) << "the view window shows the saved filter";
+    EXPECT_EQ(viewWindow->busynessSlider()->value(), 4);
+    EXPECT_EQ(listed(viewWindow), QStringList{QStringLiteral("Y1")});
+    viewWindow->window()->hide();
     EXPECT_TRUE(openViewFile(viewPath));
     EXPECT_EQ(store->windowControllers().size(), 2) << "the same view comes forward";
+    EXPECT_TRUE(viewWindow->window()->isVisible());
 
     // The view window writes its view file only.
     const QString settingsPath = QFileInfo(path).absolutePath() + QStringLiteral("/Settings.plist");
@@ -256,15 +324,22 @@ TEST_F(WindowFixture, TwoPlainWindowsShareSettingsAndTheLastClosedDecides)
     EXPECT_EQ(platform::plist::read(settingsPath).toMap().value(QStringLiteral("view_mode")).toLongLong(), 1);
 }
 
-TEST_F(WindowFixture, ClosingAnotherWindowOfTheRecordingJournalKeepsRecording)
+TEST_F(WindowFixture, ClosingAViewWindowOfTheRecordingJournalKeepsRecording)
 {
     JournalDocument* first = mainWindow();
     first->makeDefaultJournal();
     ASSERT_EQ(JournalDocumentHost::instance().currentJournal(), store);
-    first->addNewWindow();
-    store->windowControllers().at(1)->window()->close();
+    first->setSavePanel([&](QWidget*) { return folder.filePath(QStringLiteral("Side.tessiview")); });
+    first->saveAsView();
+    ASSERT_EQ(store->windowControllers().size(), 2);
+    auto* view = qobject_cast<JournalDocument*>(store->windowControllers().at(1));
+    ASSERT_TRUE(view->viewConfigURL().isValid());
+    view->windowDidBecomeMain();
+    view->window()->close();
     QCoreApplication::processEvents();
+    EXPECT_EQ(store->windowControllers().size(), 1);
     EXPECT_EQ(JournalDocumentHost::instance().currentJournal(), store);
+    EXPECT_EQ(JournalDocumentHost::instance().activeJournal(), store);
     EXPECT_EQ(delegate->currentJournal()->journalObject(), store);
 }
 
@@ -276,6 +351,15 @@ TEST_F(WindowFixture, RecordLookUps)
     EXPECT_FALSE(doc->revealRecordID(QStringLiteral("nope")));
     EXPECT_FALSE(doc->revealRecordID(QStringLiteral("Y1' || recid != '")));
     EXPECT_FALSE(doc->inspectRecordID(QStringLiteral("nope")));
+
+    // Revealing brings the window forward, found or not; inspecting leaves it where it is.
+    doc->parentWindow()->hide();
+    EXPECT_TRUE(doc->inspectRecordID(QStringLiteral("T1")));
+    EXPECT_FALSE(doc->parentWindow()->isVisible());
+    EXPECT_EQ(platform::valueForKey(doc->allJournalEntries()->selection(), QStringLiteral("recid")).toString(),
+              QStringLiteral("T1"));
+    EXPECT_FALSE(doc->revealRecordID(QStringLiteral("nope")));
+    EXPECT_TRUE(doc->parentWindow()->isVisible());
 
     // An entry the filter hides: the filter goes, the entry is listed and selected.
     QTest::mouseClick(doc->scopeButtons()->button(0), Qt::LeftButton);
@@ -296,8 +380,6 @@ TEST_F(WindowFixture, RecordLookUps)
 TEST_F(WindowFixture, StatisticsAndBecomingMain)
 {
     JournalDocument* doc = mainWindow();
-    doc->refreshStats();
-    EXPECT_EQ(doc->maxStareCount(), store->maxStareCount() == 0 ? 100 : store->maxStareCount() + 2);
     store->refreshStats();
     doc->refreshStats();
     EXPECT_EQ(doc->maxStareCount(), 14) << "the busiest entry has 12";
@@ -309,20 +391,69 @@ TEST_F(WindowFixture, StatisticsAndBecomingMain)
     EXPECT_EQ(doc->searchField()->text(), QStringLiteral("word "));
     EXPECT_TRUE(globalContext.get(QStringLiteral("search_string")).isNull());
     EXPECT_EQ(JournalDocumentHost::instance().currentJournal(), store) << "no journal recorded: this one does";
+    doc->searchField()->setText(QStringLiteral("mine"));
+    doc->windowDidBecomeMain();
+    EXPECT_EQ(doc->searchField()->text(), QStringLiteral("mine")) << "the request is not repeated";
+    doc->searchField()->clear();
+    doc->journalFilter()->setQueryWords(QString());
 
+    // A record id is revealed 0.1 s later, once.
+    doc->allJournalEntries()->setSelectionIndexes({});
     globalContext.setTo(QStringLiteral("search_recid"), QStringLiteral("W1"));
     doc->windowDidBecomeMain();
     EXPECT_TRUE(globalContext.get(QStringLiteral("search_recid")).isNull());
+    EXPECT_TRUE(doc->allJournalEntries()->selectedObjects().isEmpty()) << "not at once";
     QTest::qWait(250);
     EXPECT_EQ(platform::valueForKey(doc->allJournalEntries()->selection(), QStringLiteral("recid")).toString(),
               QStringLiteral("W1"));
+    doc->allJournalEntries()->setSelectionIndexes({});
+    doc->windowDidBecomeMain();
+    QTest::qWait(250);
+    EXPECT_TRUE(doc->allJournalEntries()->selectedObjects().isEmpty()) << "revealed once only";
 
     doc->windowDidResignMain();
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(store->journalID() + QStringLiteral("_file")), path);
 
+    const auto shownWindows = [] {
+        QWidgetList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown.append(w);
+        return shown;
+    };
+    const QWidgetList before = shownWindows();
     doc->performFindPanelAction();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWindows(), before) << "no find panel";
     doc->toggleViewMode([] { static QObject sender; sender.setProperty("tag", 4); return &sender; }());
     EXPECT_EQ(doc->tabView()->currentIndex(), 4);
+}
+
+TEST_F(WindowFixture, StatisticsSetTheBusynessScaleAndTheFiltersReferenceDate)
+{
+    JournalDocument* doc = mainWindow();
+    const QDateTime old(QDate::currentDate().addDays(-3), QTime(12, 0));
+    struct Case { qint64 busiest; qint64 scale; bool oldDates; };
+    for (const Case& c : {Case{0, 100, false}, Case{7, 9, true}}) {
+        SCOPED_TRACE(c.busiest);
+        for (const QVariant& v : doc->allJournalEntries()->arrangedObjects()) {
+            auto* e = qobject_cast<platform::ManagedObject*>(v.value<QObject*>());
+            const bool busiest = e->valueForKey(QStringLiteral("recid")).toString() == QLatin1String("T2");
+            e->setValueForKey(QStringLiteral("stare_count"), busiest ? c.busiest : qMin<qint64>(c.busiest, 1));
+            if (c.oldDates) {
+                e->setValueForKey(QStringLiteral("start_date"), old.addSecs(-600));
+                e->setValueForKey(QStringLiteral("end_date"), old.addSecs(busiest ? 0 : -300));
+            }
+        }
+        store->refreshStats();
+        doc->refreshStats();
+        EXPECT_EQ(doc->maxStareCount(), c.scale);
+        if (c.oldDates)
+            EXPECT_EQ(doc->journalFilter()->lastDate(), QDateTime(old.date().addDays(1), QTime(0, 0)))
+                << "a day gone by counts to its end";
+        else
+            EXPECT_EQ(doc->journalFilter()->lastDate(), store->maxDate()) << "a recent date stands";
+    }
 }
 
 TEST_F(WindowFixture, BecomingMainMakesTheInspectorHideWhileTheApplicationIsInactive)
@@ -436,13 +567,7 @@ TEST_F(WindowFixture, TagPaneTogglesAndTheLayoutIsKeptForTheNextWindow)
     doc->toggleTagsView();
     EXPECT_NEAR(doc->tagList()->width(), 180, 8);
 
-    for (const auto& [name, group] : {std::pair{QStringLiteral("Projects"), true}, std::pair{QStringLiteral("work"), false}}) {
-        platform::ManagedObject* tag = store->managedObjectContext()->insertNewObject(QStringLiteral("TagItem"));
-        tag->setValueForKey(QStringLiteral("tag_name"), name);
-        tag->setValueForKey(QStringLiteral("is_group"), group);
-    }
-    store->managedObjectContext()->processPendingChanges();
-    QCoreApplication::processEvents();
+    addTags();
     EXPECT_EQ(doc->allTagItems()->arrangedCount(), 2);
     doc->window()->grab().save(QDir::temp().filePath(QStringLiteral("journal-window.png")));
     QString saved;

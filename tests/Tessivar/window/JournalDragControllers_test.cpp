@@ -220,6 +220,10 @@ TEST_F(ListFixture, DropsFromOutsideMakeEntriesAsCopiesNeverMoves)
     std::unique_ptr<QDropEvent> third(drop(promise, Qt::CopyAction, Qt::CopyAction));
     EXPECT_EQ(count(QStringLiteral("JournalEntry")), 3);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("support/Scraps/dropped.bin"))));
+    const auto made = context.fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"));
+    for (platform::ManagedObject* e : *made)
+        EXPECT_EQ(e->valueForKey(QStringLiteral("app_id")).toString(), QStringLiteral("org.example.Editor"))
+            << "every drop on this list counts as the last application's, the promised file too";
     delete promise;
 }
 
@@ -303,6 +307,13 @@ TEST_F(DragJournal, EntriesOnTheRelatedListRelateEachSelectedRecordToThem)
     from.sort();
     EXPECT_EQ(from, (QStringList{kA, kB}));
     EXPECT_EQ(inspector.relatedRecords().size(), 1) << "the manual relation counts 11";
+
+    // The Services road of the related list: the first item's entry as a link, none without one.
+    platform::Pasteboard service;
+    EXPECT_TRUE(related.writeObjectsToService(inspector.relatedRecords(), service));
+    EXPECT_EQ(pb::URLLink(service)->url(), QUrl(QStringLiteral("https://c")));
+    EXPECT_FALSE(related.writeObjectsToService({QVariantMap{{QStringLiteral("rid"), kC}}}, service));
+    EXPECT_FALSE(related.writeObjectsToService({}, service));
 }
 
 TEST_F(DragJournal, CopyPathGivesAPathForFilesAndTheUrlOtherwise)

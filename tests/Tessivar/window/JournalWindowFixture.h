@@ -86,6 +86,18 @@ struct WindowFixture : ::testing::Test
         return e;
     }
 
+    // A group heading "Projects" and the tag "work" in the tag list.
+    void addTags()
+    {
+        for (const auto& [name, group] : {std::pair{QStringLiteral("Projects"), true}, std::pair{QStringLiteral("work"), false}}) {
+            platform::ManagedObject* tag = store->managedObjectContext()->insertNewObject(QStringLiteral("TagItem"));
+            tag->setValueForKey(QStringLiteral("tag_name"), name);
+            tag->setValueForKey(QStringLiteral("is_group"), group);
+        }
+        store->managedObjectContext()->processPendingChanges();
+        QCoreApplication::processEvents();
+    }
+
     JournalDocument* mainWindow() const { return qobject_cast<JournalDocument*>(store->parentWindowController()); }
 
     static QStringList listed(JournalDocument* doc)

@@ -209,6 +209,33 @@ TEST(TokenPainting, NotchOnlyFromX10AndGreyForTag10)
     EXPECT_TRUE(TokenAttachmentCell::pullDownImage().size() == QSize(10, 12));
 }
 
+TEST(TokenField, ChipsAreGreyForTag10AndSmallInAGroupField)
+{
+    TokenField field;
+    QFont big = field.font();
+    big.setPointSize(16);
+    field.setFont(big);
+    field.resize(400, 40);
+    field.setTagsText(QStringLiteral("alpha beta"));
+    ASSERT_EQ(field.tokenFrames().size(), 2);
+    const QRectF plain = field.tokenFrames().constFirst();
+    EXPECT_GT(plain.width(), QFontMetricsF(big).horizontalAdvance(QStringLiteral("alpha"))) << "chips take the field's font";
+
+    const auto chipColour = [&field] {
+        const QImage image = field.grab().toImage();
+        const QRectF chip = field.tokenFrames().at(1);
+        // Inside the second chip's point, right of its text.
+        return image.pixelColor(QPoint(int(chip.right() + 1), int(chip.center().y())));
+    };
+    EXPECT_EQ(chipColour(), field.palette().color(QPalette::Highlight));
+    field.setTag(10);
+    EXPECT_EQ(chipColour(), QColor(Qt::gray));
+
+    field.setIsGroup(true);
+    const QRectF group = field.tokenFrames().constFirst();
+    EXPECT_LT(group.width(), plain.width()) << "a group's chips use a 10-point font";
+}
+
 TEST(SingleTokenCell, TagRowWithoutColourUsesHighlightAndGroupHairlineNeedsRoom)
 {
     const QPalette palette;
