@@ -165,7 +165,6 @@ private:
     void forwardToEntryCreator(const char* method, QObject* sender);
     void restoreDeferedDocumentWindows();
     bool forward(QObject* target, const char* outlet, const char* method, const QVariantList& args);
-    void openViewFile(const QString& path);
     void openRecordFile(const QString& path);
     void openLinkFile(const QString& path);
     void openDocumentFile(const QString& path);

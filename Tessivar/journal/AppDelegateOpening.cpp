@@ -107,7 +107,7 @@ bool AppDelegate::applicationOpenFile(const QString& path)
         if (pluginInstaller)
             pluginInstaller->installPluginFile(path);
     } else if (path.endsWith(QLatin1String(".tessiview"))) {
-        openViewFile(path);
+        (void)journalWindows()->openViewFile(path);
     } else if (path.endsWith(QLatin1String(".tessievent"))) {
         openRecordFile(path);
     } else if (path.endsWith(QLatin1String(".vovuzorad"))) {
@@ -116,39 +116,6 @@ bool AppDelegate::applicationOpenFile(const QString& path)
         openDocumentFile(path);
     }
     return true;
-}
-
-void AppDelegate::openViewFile(const QString& path)
-{
-    const QVariantMap view = readMap(path);
-    const QString documentURL = view.value(QStringLiteral("DOCUMENT_URL")).toString();
-    if (documentURL.isEmpty())
-        return;
-    const QUrl url(documentURL, QUrl::StrictMode);
-    // Only a journal file on this machine: a view file from outside names no other kind of place.
-    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QLatin1String(".tessivar"))) {
-        qCInfo(lcOpening).noquote() << "view file names no local journal:" << path << documentURL;
-        return;
-    }
-    const QUrl viewURL = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    JournalHandle* journal = nullptr;
-    if (m_documents) {
-        for (JournalHandle* j : m_documents->openJournals())
-            if (j->fileURL() == url)
-                journal = j;
-    }
-    if (journal && journalWindows()->bringViewWindowForward(journal, viewURL))
-        return;
-    if (!journal) {
-        QString error;
-        journal = m_documents ? m_documents->openDocument(url, false, &error) : nullptr;
-        // The document controller has shown why, where there is something to show.
-        if (!journal) {
-            qCWarning(lcOpening).noquote() << "could not open" << documentURL << error;
-            return;
-        }
-    }
-    journalWindows()->addNewWindowWithViewID(journal, viewURL, view.value(QStringLiteral("VIEW_ID")).toString());
 }
 
 void AppDelegate::openRecordFile(const QString& path)
@@ -204,15 +171,18 @@ void AppDelegate::openLinkNow(const QString& path)
 
 void AppDelegate::openDocumentFile(const QString& path)
 {
+    if (!m_documents)
+        return;
     QString error;
-    if (path.endsWith(QLatin1String(".tessinoted"))) {
-        if (m_documents && !m_documents->openNoteDocument(path, &error))
-            stroven::MYDisplayError(error);
+    // Journals get their windows here; any other document the document controller opens shows its own.
+    if (!m_documents->isJournalFile(path)) {
+        if (!m_documents->openOtherDocument(path, &error))
+            qCWarning(lcOpening).noquote() << "could not open" << path << error;
         return;
     }
     const QString searchText = requestedSearchString();
     setShared(kSearchString, searchText.isEmpty() ? QVariant() : QVariant(searchText));
-    JournalHandle* journal = m_documents ? m_documents->openDocument(QUrl::fromLocalFile(path), true, &error) : nullptr;
+    JournalHandle* journal = m_documents->openDocument(QUrl::fromLocalFile(path), true, &error);
     // The document controller has shown why, where there is something to show.
     if (!journal) {
         qCWarning(lcOpening).noquote() << "could not open" << path << error;
