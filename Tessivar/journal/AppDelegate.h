@@ -169,6 +169,7 @@ private:
     void openLinkFile(const QString& path);
     void openDocumentFile(const QString& path);
     void openLinkNow(const QString& path);
+    void typeTestEventSearch();
 
     JournalDocuments* m_documents;
     // A journal referred to but not kept alive.

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTimer>
@@ -99,6 +100,19 @@ QObject* AppDelegate::eventSearch()
         stroven::shared_metadata_index().addJournalFiles(journals);
     }
     return eventSearchController;
+}
+
+// For the program's own test: TESSIVAR_TEST_EVENT_SEARCH holds words typed into the search window
+// once the program has started, as a user would, so the test sees what the window lists.
+void AppDelegate::typeTestEventSearch()
+{
+    const QString words = qEnvironmentVariable("TESSIVAR_TEST_EVENT_SEARCH");
+    auto* search = words.isEmpty() ? nullptr : qobject_cast<EventSearchController*>(eventSearch());
+    if (!search)
+        return;
+    search->showWindow();
+    search->searchField()->setText(words);
+    search->searchText(search->searchField());
 }
 
 bool AppDelegate::applicationOpenFile(const QString& path)
