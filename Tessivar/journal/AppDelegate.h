@@ -16,6 +16,7 @@
 class QTimer;
 
 namespace platform {
+class ManagedObject;
 class ObjectContext;
 }
 
@@ -196,5 +197,9 @@ private:
     // One pending open per link file.
     QHash<QString, QTimer*> m_pendingLinks;
 };
+
+// An entry of the journal whose url_path is the URL text, or else whose title contains the title
+// (case and diacritics ignored); nullptr when none is.
+platform::ManagedObject* relevantEntry(platform::ObjectContext* context, const QString& url, const QString& title);
 
 } // namespace tessivar

@@ -293,16 +293,9 @@ void AppDelegate::searchRelevant(QObject*)
     QString t = context.value(QStringLiteral("win_name")).toString();
     if (t.isEmpty())
         t = QStringLiteral("DFDGERER");
-    const platform::Predicate predicate =
-        platform::Predicate::fromFormat(QStringLiteral("url_path == %@ || win_name contains[cd] %@"), {u, t});
     if (m_documents) {
         for (JournalHandle* j : m_documents->openJournals()) {
-            platform::ObjectContext* context = j->managedObjectContext();
-            if (!context)
-                continue;
-            if (platform::ManagedObject* entry =
-                    stroven::MyManagedObjectContext_ext::firstEntityMatching(context, QStringLiteral("JournalEntry"),
-                                                                             predicate)) {
+            if (platform::ManagedObject* entry = relevantEntry(j->managedObjectContext(), u, t)) {
                 journalWindows()->revealRecordID(j, entry->valueForKey(QStringLiteral("recid")).toString());
                 return;
             }
@@ -312,6 +305,20 @@ void AppDelegate::searchRelevant(QObject*)
         search->searchForEventsWithURLOrTitle(u, t);
     else
         (void)forward(eventSearchController, "search window", "searchForEventsWithURLOrTitle", {u, t});
+}
+
+platform::ManagedObject* relevantEntry(platform::ObjectContext* context, const QString& url, const QString& title)
+{
+    if (!context)
+        return nullptr;
+    // Either half of "url_path == u || win_name contains[cd] t" will do: the address through the
+    // journal's index of addresses, and only without such an entry a look at every title.
+    const QString entity = QStringLiteral("JournalEntry");
+    if (platform::ManagedObject* entry = stroven::MyManagedObjectContext_ext::firstEntityMatching(
+            context, entity, platform::Predicate::fromFormat(QStringLiteral("url_path == %@"), {url})))
+        return entry;
+    return stroven::MyManagedObjectContext_ext::firstEntityMatching(
+        context, entity, platform::Predicate::fromFormat(QStringLiteral("win_name contains[cd] %@"), {title}));
 }
 
 } // namespace tessivar
