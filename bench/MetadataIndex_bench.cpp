@@ -50,6 +50,13 @@ struct Records
                                                         {S("_store_path"), S("/home/u/J/J.tessivar")}}));
         }
         count = n;
+        // Read once, so whichever reader comes first finds them in the page cache too.
+        QDirIterator it(folder, {S("*.tessievent")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                benchmark::DoNotOptimize(f.readAll().size());
+        }
     }
 };
 

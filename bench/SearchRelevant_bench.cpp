@@ -1,8 +1,8 @@
 // Finding the front window's document in a journal of 100 000 entries: the look-up the command runs
-// (a URL or a title ignoring case and diacritics, through the object store's predicate) against a
+// (a URL or a title ignoring case and diacritics, through the object store) against a
 // raw SQLite scan of the same table (url_path = ? OR win_name LIKE ?).
 
-#include "Stroven/foundation/MyManagedObjectContext_ext.h"
+#include "Tessivar/journal/AppDelegate.h"
 #include "Tessivar/journal/JournalModel.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
@@ -60,11 +60,9 @@ const char* kUrls[] = {"https://example.org/page/99999", "ASWQERERS"};
 void BM_SearchRelevantLookup(benchmark::State& state)
 {
     Journal& j = Journal::shared();
-    const platform::Predicate p = platform::Predicate::fromFormat(
-        S("url_path == %@ || win_name contains[cd] %@"), {S(kUrls[state.range(0)]), S("DFDGERER")});
+    const QString url = S(kUrls[state.range(0)]);
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            stroven::MyManagedObjectContext_ext::firstEntityMatching(j.context.get(), S("JournalEntry"), p));
+        benchmark::DoNotOptimize(tessivar::relevantEntry(j.context.get(), url, S("DFDGERER")));
 }
 
 void BM_RawSqliteScan(benchmark::State& state)

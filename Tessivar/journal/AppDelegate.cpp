@@ -286,6 +286,7 @@ void AppDelegate::applicationDidFinishLaunching()
                 qCWarning(lcAppDelegate).noquote() << "could not make a journal:" << error;
         },
         Qt::QueuedConnection);
+    typeTestEventSearch();
 }
 
 void AppDelegate::makeTop10Panel()

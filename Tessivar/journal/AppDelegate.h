@@ -16,6 +16,7 @@
 class QTimer;
 
 namespace platform {
+class ManagedObject;
 class ObjectContext;
 }
 
@@ -165,11 +166,11 @@ private:
     void forwardToEntryCreator(const char* method, QObject* sender);
     void restoreDeferedDocumentWindows();
     bool forward(QObject* target, const char* outlet, const char* method, const QVariantList& args);
-    void openViewFile(const QString& path);
     void openRecordFile(const QString& path);
     void openLinkFile(const QString& path);
     void openDocumentFile(const QString& path);
     void openLinkNow(const QString& path);
+    void typeTestEventSearch();
 
     JournalDocuments* m_documents;
     // A journal referred to but not kept alive.
@@ -196,5 +197,9 @@ private:
     // One pending open per link file.
     QHash<QString, QTimer*> m_pendingLinks;
 };
+
+// An entry of the journal whose url_path is the URL text, or else whose title contains the title
+// (case and diacritics ignored); nullptr when none is.
+platform::ManagedObject* relevantEntry(platform::ObjectContext* context, const QString& url, const QString& title);
 
 } // namespace tessivar

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTimer>
@@ -101,13 +102,26 @@ QObject* AppDelegate::eventSearch()
     return eventSearchController;
 }
 
+// For the program's own test: TESSIVAR_TEST_EVENT_SEARCH holds words typed into the search window
+// once the program has started, as a user would, so the test sees what the window lists.
+void AppDelegate::typeTestEventSearch()
+{
+    const QString words = qEnvironmentVariable("TESSIVAR_TEST_EVENT_SEARCH");
+    auto* search = words.isEmpty() ? nullptr : qobject_cast<EventSearchController*>(eventSearch());
+    if (!search)
+        return;
+    search->showWindow();
+    search->searchField()->setText(words);
+    search->searchText(search->searchField());
+}
+
 bool AppDelegate::applicationOpenFile(const QString& path)
 {
     if (path.endsWith(QLatin1String(".tessiplugin"))) {
         if (pluginInstaller)
             pluginInstaller->installPluginFile(path);
     } else if (path.endsWith(QLatin1String(".tessiview"))) {
-        openViewFile(path);
+        (void)journalWindows()->openViewFile(path);
     } else if (path.endsWith(QLatin1String(".tessievent"))) {
         openRecordFile(path);
     } else if (path.endsWith(QLatin1String(".vovuzorad"))) {
@@ -116,39 +130,6 @@ bool AppDelegate::applicationOpenFile(const QString& path)
         openDocumentFile(path);
     }
     return true;
-}
-
-void AppDelegate::openViewFile(const QString& path)
-{
-    const QVariantMap view = readMap(path);
-    const QString documentURL = view.value(QStringLiteral("DOCUMENT_URL")).toString();
-    if (documentURL.isEmpty())
-        return;
-    const QUrl url(documentURL, QUrl::StrictMode);
-    // Only a journal file on this machine: a view file from outside names no other kind of place.
-    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QLatin1String(".tessivar"))) {
-        qCInfo(lcOpening).noquote() << "view file names no local journal:" << path << documentURL;
-        return;
-    }
-    const QUrl viewURL = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    JournalHandle* journal = nullptr;
-    if (m_documents) {
-        for (JournalHandle* j : m_documents->openJournals())
-            if (j->fileURL() == url)
-                journal = j;
-    }
-    if (journal && journalWindows()->bringViewWindowForward(journal, viewURL))
-        return;
-    if (!journal) {
-        QString error;
-        journal = m_documents ? m_documents->openDocument(url, false, &error) : nullptr;
-        // The document controller has shown why, where there is something to show.
-        if (!journal) {
-            qCWarning(lcOpening).noquote() << "could not open" << documentURL << error;
-            return;
-        }
-    }
-    journalWindows()->addNewWindowWithViewID(journal, viewURL, view.value(QStringLiteral("VIEW_ID")).toString());
 }
 
 void AppDelegate::openRecordFile(const QString& path)
@@ -204,15 +185,18 @@ void AppDelegate::openLinkNow(const QString& path)
 
 void AppDelegate::openDocumentFile(const QString& path)
 {
+    if (!m_documents)
+        return;
     QString error;
-    if (path.endsWith(QLatin1String(".tessinoted"))) {
-        if (m_documents && !m_documents->openNoteDocument(path, &error))
-            stroven::MYDisplayError(error);
+    // Journals get their windows here; any other document the document controller opens shows its own.
+    if (!m_documents->isJournalFile(path)) {
+        if (!m_documents->openOtherDocument(path, &error))
+            qCWarning(lcOpening).noquote() << "could not open" << path << error;
         return;
     }
     const QString searchText = requestedSearchString();
     setShared(kSearchString, searchText.isEmpty() ? QVariant() : QVariant(searchText));
-    JournalHandle* journal = m_documents ? m_documents->openDocument(QUrl::fromLocalFile(path), true, &error) : nullptr;
+    JournalHandle* journal = m_documents->openDocument(QUrl::fromLocalFile(path), true, &error);
     // The document controller has shown why, where there is something to show.
     if (!journal) {
         qCWarning(lcOpening).noquote() << "could not open" << path << error;
@@ -309,16 +293,9 @@ void AppDelegate::searchRelevant(QObject*)
     QString t = context.value(QStringLiteral("win_name")).toString();
     if (t.isEmpty())
         t = QStringLiteral("DFDGERER");
-    const platform::Predicate predicate =
-        platform::Predicate::fromFormat(QStringLiteral("url_path == %@ || win_name contains[cd] %@"), {u, t});
     if (m_documents) {
         for (JournalHandle* j : m_documents->openJournals()) {
-            platform::ObjectContext* context = j->managedObjectContext();
-            if (!context)
-                continue;
-            if (platform::ManagedObject* entry =
-                    stroven::MyManagedObjectContext_ext::firstEntityMatching(context, QStringLiteral("JournalEntry"),
-                                                                             predicate)) {
+            if (platform::ManagedObject* entry = relevantEntry(j->managedObjectContext(), u, t)) {
                 journalWindows()->revealRecordID(j, entry->valueForKey(QStringLiteral("recid")).toString());
                 return;
             }
@@ -328,6 +305,20 @@ void AppDelegate::searchRelevant(QObject*)
         search->searchForEventsWithURLOrTitle(u, t);
     else
         (void)forward(eventSearchController, "search window", "searchForEventsWithURLOrTitle", {u, t});
+}
+
+platform::ManagedObject* relevantEntry(platform::ObjectContext* context, const QString& url, const QString& title)
+{
+    if (!context)
+        return nullptr;
+    // Either half of "url_path == u || win_name contains[cd] t" will do: the address through the
+    // journal's index of addresses, and only without such an entry a look at every title.
+    const QString entity = QStringLiteral("JournalEntry");
+    if (platform::ManagedObject* entry = stroven::MyManagedObjectContext_ext::firstEntityMatching(
+            context, entity, platform::Predicate::fromFormat(QStringLiteral("url_path == %@"), {url})))
+        return entry;
+    return stroven::MyManagedObjectContext_ext::firstEntityMatching(
+        context, entity, platform::Predicate::fromFormat(QStringLiteral("win_name contains[cd] %@"), {title}));
 }
 
 } // namespace tessivar

@@ -2,6 +2,7 @@
 
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/journal/JournalHandle.h"
+#include "Tessivar/window/JournalDocument.h"
 #include "platform/documents/WindowController.h"
 #include "platform/events/MethodInvoker.h"
 
@@ -52,6 +53,11 @@ void bringForward(platform::WindowController* c)
 } // namespace
 
 JournalWindows::~JournalWindows() = default;
+
+bool JournalWindows::openViewFile(const QString& path)
+{
+    return tessivar::openViewFile(path);
+}
 
 bool JournalWindows::bringViewWindowForward(JournalHandle* journal, const QUrl& viewConfigURL)
 {

@@ -16,6 +16,9 @@ class JournalWindows
 public:
     virtual ~JournalWindows();
 
+    // Opens a view file: its journal (hidden when it was not open), then the window that shows the file
+    // comes forward, or a new window shows it. False for a file that names no local journal.
+    virtual bool openViewFile(const QString& path);
     // Brings the journal's window that shows the view file to the front; false when none does.
     virtual bool bringViewWindowForward(JournalHandle* journal, const QUrl& viewConfigURL);
     // Brings the journal's main window (the one without a view file) to the front; false when none.

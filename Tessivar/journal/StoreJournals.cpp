@@ -203,6 +203,32 @@ bool StoreJournals::openNoteDocument(const QString& path, QString* error)
     return true;
 }
 
+bool StoreJournals::isJournalFile(const QString& path) const
+{
+    return m_controller.typeForContentsOfURL(QUrl::fromLocalFile(path)) == JournalDocumentStore::documentType();
+}
+
+bool StoreJournals::openOtherDocument(const QString& path, QString* error)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (m_controller.typeForContentsOfURL(url) == NoteDocument::documentType())
+        return openNoteDocument(path, error);
+    QString why;
+    platform::Document* document = m_controller.openDocumentWithContentsOfURLDisplay(url, true, &why);
+    if (!document) {
+        platform::Document::presentError(
+            platform::format(QStringLiteral("The document “%@” could not be opened."), {QFileInfo(path).fileName()}),
+            platform::format(QStringLiteral("%@\n\n%@"), {why, QFileInfo(path).absoluteFilePath()}));
+        if (error)
+            *error = why;
+        return false;
+    }
+    for (platform::WindowController* controller : document->windowControllers())
+        if (QWidget* window = controller->window())
+            stroven::NSWindow_ext::makeKeyAndActivate(window, nullptr);
+    return true;
+}
+
 void StoreJournals::saveEditedNotes()
 {
     for (platform::Document* document : m_controller.documents()) {

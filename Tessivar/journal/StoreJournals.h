@@ -40,6 +40,8 @@ public:
     JournalHandle* openDocument(const QUrl& url, bool display, QString* error) override;
     JournalHandle* openUntitledDocument(QString* error) override;
     bool openNoteDocument(const QString& path, QString* error) override;
+    bool isJournalFile(const QString& path) const override;
+    bool openOtherDocument(const QString& path, QString* error) override;
     bool reviewUnsavedDocumentsForQuit() override;
     void saveEditedNotes() override;
 

@@ -8,15 +8,19 @@
 #include "platform/documents/Document.h"
 #include "platform/metadata/MetadataIndex.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace tessivar {
+
+Q_LOGGING_CATEGORY(lcEventSearch, "tessivar.eventsearch", QtInfoMsg)
 
 namespace {
 
@@ -43,8 +47,16 @@ EventSearchController::EventSearchController(QObject* parent, platform::Metadata
     // The query's own type condition decides what is found.
     m_fileQuery->setIncludePeopleAndEvents(true);
     m_fileQuery->setIncludeEmails(true);
-    connect(m_fileQuery, &stroven::MYFileQuery::resultsChanged, this,
-            [this] { m_results->setContent(m_fileQuery->results()); });
+    connect(m_fileQuery, &stroven::MYFileQuery::resultsChanged, this, [this] {
+        m_results->setContent(m_fileQuery->results());
+        if (lcEventSearch().isDebugEnabled()) {
+            QStringList paths;
+            for (const QVariant& v : m_results->arrangedObjects())
+                if (auto* item = qobject_cast<stroven::MYFileItem*>(v.value<QObject*>()))
+                    paths << item->path();
+            qCDebug(lcEventSearch).noquote() << "listed" << paths.size() << paths.join(QStringLiteral(" | "));
+        }
+    });
 }
 
 EventSearchController::~EventSearchController() = default;
@@ -117,9 +129,19 @@ void EventSearchController::showWindow(QObject*)
     w->activateWindow();
 }
 
+bool EventSearchController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window lives as long as the program: closing only hides it, and is accepted, so whoever
+    // closes windows (a Quit among them) is not refused by it.
+    if (watched == m_window && event->type() == QEvent::Close)
+        return false;
+    return platform::WindowController::eventFilter(watched, event);
+}
+
 QWidget* EventSearchController::makeWindow()
 {
     auto* w = new QWidget;
+    m_window = w;
     w->setObjectName(QStringLiteral("EventSearch"));
     w->setWindowTitle(tr("Search Events"));
     w->resize(640, 400);

@@ -48,12 +48,14 @@ public:
 
 protected:
     QWidget* makeWindow() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     stroven::MYFileQuery* m_fileQuery;
     platform::ArrayController* m_results;
     QPointer<QLineEdit> m_searchField;
     QPointer<QTableView> m_table;
+    QPointer<QWidget> m_window;
 };
 
 } // namespace tessivar

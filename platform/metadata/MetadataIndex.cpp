@@ -65,6 +65,31 @@ void collectTexts(const QVariant& value, QStringList& out)
     }
 }
 
+// A comparison of the item's text with a constant text: its phrase, and whether a hit means a match
+// (false for "!=").
+std::optional<std::pair<QString, bool>> textComparison(const detail::PredicateNode* n)
+{
+    if (n->kind != detail::PredicateNode::Kind::Comparison)
+        return std::nullopt;
+    const bool leftText = n->left.kind == detail::Expression::Kind::KeyPath && n->left.keyPath == kTextKey &&
+                          n->right.kind == detail::Expression::Kind::Constant;
+    const bool rightText = n->right.kind == detail::Expression::Kind::KeyPath && n->right.keyPath == kTextKey &&
+                           n->left.kind == detail::Expression::Kind::Constant;
+    if (!leftText && !rightText)
+        return std::nullopt;
+    if (n->op != Predicate::Operator::Equal && n->op != Predicate::Operator::NotEqual &&
+        n->op != Predicate::Operator::Contains && n->op != Predicate::Operator::Like)
+        return std::nullopt;
+    return std::make_pair((leftText ? n->right.value : n->left.value).toString(),
+                          n->op != Predicate::Operator::NotEqual);
+}
+
+// Whether the word index has a token for the phrase.
+bool hasWord(const QString& phrase)
+{
+    return std::any_of(phrase.begin(), phrase.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 bool isBelow(const QString& path, const QStringList& folders)
 {
     if (folders.isEmpty())
@@ -80,12 +105,31 @@ bool isBelow(const QString& path, const QStringList& folders)
 struct MetadataIndex::Db
 {
     sqlite3* db = nullptr;
+    // Prepared once per connection: an index of many files runs each of them once a file.
+    std::map<const char*, sqlite3_stmt*> statements;
     ~Db() { close(); }
     void close()
     {
+        for (auto& [sql, st] : statements)
+            sqlite3_finalize(st);
+        statements.clear();
         if (db)
             sqlite3_close_v2(db);
         db = nullptr;
+    }
+    // Reset and ready for binding; nullptr when it cannot be prepared.
+    sqlite3_stmt* statement(const char* sql)
+    {
+        sqlite3_stmt*& st = statements[sql];
+        if (!st && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            statements.erase(sql);
+            return nullptr;
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return st;
     }
     bool exec(const char* sql) const { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     QString error() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("not open"); }
@@ -131,6 +175,7 @@ void MetadataIndex::setScopes(const MetadataScopes& scopes, FirstBuild build)
         for (QString& p : *list)
             p = canonical(p);
     m_items.clear();
+    m_paths.clear();
     d->close();
     if (!openIndex()) {
         qCWarning(lcMetadata) << "metadata index cannot be opened:" << m_scopes.indexFile << d->error();
@@ -209,7 +254,7 @@ bool MetadataIndex::openIndex()
 void MetadataIndex::loadItems()
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(d->db, "SELECT path, mtime, size, attrs FROM items", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(d->db, "SELECT path, mtime, size, attrs, id FROM items", -1, &st, nullptr) != SQLITE_OK)
         return;
     while (sqlite3_step(st) == SQLITE_ROW) {
         Entry e;
@@ -218,7 +263,9 @@ void MetadataIndex::loadItems()
         e.size = sqlite3_column_int64(st, 2);
         e.attributes = decode(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 3)),
                                          sqlite3_column_bytes(st, 3)));
+        e.id = sqlite3_column_int64(st, 4);
         m_items.insert(path, e);
+        m_paths.insert(e.id, path);
     }
     sqlite3_finalize(st);
 }
@@ -227,13 +274,10 @@ QHash<QString, QString> MetadataIndex::scanFiles(const MetadataScopes& m_scopes)
 {
     QHash<QString, QString> found;
     auto scanTree = [&](const QString& root, const QString& suffix, const QString& type, bool deep) {
-        QDirIterator it(root, {QStringLiteral("*.") + suffix}, QDir::Files | QDir::Hidden,
+        QDirIterator it(root, {QStringLiteral("*.") + suffix}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
                         deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            if (!QFileInfo(p).isSymLink())
-                found.insert(p, type);
-        }
+        while (it.hasNext())
+            found.insert(it.next(), type);
     };
     for (const QString& r : m_scopes.recordRoots)
         scanTree(r, QStringLiteral("tessievent"), eventType, true);
@@ -247,9 +291,9 @@ QHash<QString, QString> MetadataIndex::scanFiles(const MetadataScopes& m_scopes)
     return found;
 }
 
-QVariantMap MetadataIndex::readItem(const QString& path, const QString& type, QString* body)
+QVariantMap MetadataIndex::readItem(const QFileInfo& info, const QString& type, const Stamp& stamp, QString* body)
 {
-    const QFileInfo info(path);
+    const QString path = info.filePath();
     QVariantMap a;
     QStringList texts;
     QString title;
@@ -260,7 +304,7 @@ QVariantMap MetadataIndex::readItem(const QString& path, const QString& type, QS
         kind = QStringLiteral("Tessivar Journal");
     } else {
         kind = type == eventType ? QStringLiteral("Tessivar Event") : QStringLiteral("Tessivar Link");
-        if (info.size() > kMaxFileSize) {
+        if (stamp.size > kMaxFileSize) {
             qCInfo(lcMetadata) << "file too large to index:" << path;
             return {};
         }
@@ -284,48 +328,49 @@ QVariantMap MetadataIndex::readItem(const QString& path, const QString& type, QS
     a.insert(QStringLiteral("kMDItemContentType"), type);
     a.insert(QStringLiteral("kMDItemContentTypeTree"),
              QVariantList{type, QStringLiteral("public.data"), QStringLiteral("public.item")});
-    a.insert(QStringLiteral("kMDItemContentModificationDate"), info.lastModified().toUTC());
-    a.insert(QStringLiteral("kMDItemFSSize"), info.size());
+    a.insert(QStringLiteral("kMDItemContentModificationDate"), QDateTime::fromMSecsSinceEpoch(stamp.mtime, Qt::UTC));
+    a.insert(QStringLiteral("kMDItemFSSize"), stamp.size);
     a.insert(kTextKey, *body);
     return a;
 }
 
-void MetadataIndex::store(const QString& path, const Entry& e, const QString& body)
+void MetadataIndex::store(const QString& path, Entry& e, const QString& body)
 {
-    drop(path);
-    sqlite3_stmt* st = nullptr;
+    if (m_items.contains(path))
+        drop(path);
+    e.id = 0;
     const QByteArray p = path.toUtf8();
     const QByteArray blob = encode(e.attributes);
-    if (sqlite3_prepare_v2(d->db, "INSERT INTO items(path, mtime, size, attrs) VALUES(?,?,?,?)", -1, &st,
-                           nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    if (sqlite3_stmt* st = d->statement("INSERT INTO items(path, mtime, size, attrs) VALUES(?,?,?,?)")) {
+        sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_STATIC);
         sqlite3_bind_int64(st, 2, e.mtime);
         sqlite3_bind_int64(st, 3, e.size);
-        sqlite3_bind_blob(st, 4, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
-        sqlite3_step(st);
+        sqlite3_bind_blob(st, 4, blob.constData(), int(blob.size()), SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            return;
     }
-    sqlite3_finalize(st);
     const sqlite3_int64 id = sqlite3_last_insert_rowid(d->db);
+    e.id = id;
+    m_paths.insert(id, path);
     const QByteArray b = body.toUtf8();
-    if (sqlite3_prepare_v2(d->db, "INSERT INTO texts(rowid, body) VALUES(?,?)", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_stmt* st = d->statement("INSERT INTO texts(rowid, body) VALUES(?,?)")) {
         sqlite3_bind_int64(st, 1, id);
-        sqlite3_bind_text(st, 2, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, b.constData(), int(b.size()), SQLITE_STATIC);
         sqlite3_step(st);
     }
-    sqlite3_finalize(st);
 }
 
 void MetadataIndex::drop(const QString& path)
 {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray p = path.toUtf8();
-    for (const char* sql : {"DELETE FROM texts WHERE rowid IN (SELECT id FROM items WHERE path = ?)",
-                            "DELETE FROM items WHERE path = ?"}) {
-        if (sqlite3_prepare_v2(d->db, sql, -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+    const auto item = m_items.constFind(path);
+    if (item == m_items.cend())
+        return;
+    m_paths.remove(item->id);
+    for (const char* sql : {"DELETE FROM texts WHERE rowid = ?", "DELETE FROM items WHERE id = ?"}) {
+        if (sqlite3_stmt* st = d->statement(sql)) {
+            sqlite3_bind_int64(st, 1, item->id);
             sqlite3_step(st);
         }
-        sqlite3_finalize(st);
     }
 }
 
@@ -337,8 +382,13 @@ MetadataIndex::Changes MetadataIndex::computeChanges(const MetadataScopes& scope
         if (!files.contains(it.key()))
             changes.gone << it.key();
     for (auto it = files.begin(); it != files.end(); ++it) {
-        const QFileInfo info(it.key());
-        const Stamp stamp{info.lastModified().toMSecsSinceEpoch(), info.size()};
+        // stat itself: a file time as QDateTime goes through the local time zone, for every file.
+        struct stat st;
+        if (::stat(QFile::encodeName(it.key()).constData(), &st) != 0) {
+            changes.gone << it.key();
+            continue;
+        }
+        const Stamp stamp{qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, qint64(st.st_size)};
         const auto was = known.constFind(it.key());
         if (was != known.constEnd() && was->mtime == stamp.mtime && was->size == stamp.size)
             continue;
@@ -346,12 +396,15 @@ MetadataIndex::Changes MetadataIndex::computeChanges(const MetadataScopes& scope
         u.path = it.key();
         u.entry.mtime = stamp.mtime;
         u.entry.size = stamp.size;
-        u.entry.attributes = readItem(it.key(), it.value(), &u.body);
+        u.entry.attributes = readItem(QFileInfo(it.key()), it.value(), stamp, &u.body);
         if (u.entry.attributes.isEmpty())
             changes.gone << it.key();
         else
             changes.updates << u;
     }
+    // In path order, as the index keeps them.
+    std::sort(changes.updates.begin(), changes.updates.end(),
+              [](const Update& a, const Update& b) { return a.path < b.path; });
     return changes;
 }
 
@@ -360,16 +413,21 @@ bool MetadataIndex::apply(const Changes& changes)
     bool changedAny = false;
     d->exec("BEGIN");
     for (const QString& path : changes.gone) {
-        if (m_items.remove(path)) {
+        if (m_items.contains(path)) {
             drop(path);
+            m_items.remove(path);
             changedAny = true;
         }
     }
     for (const Update& u : changes.updates) {
-        store(u.path, u.entry, u.body);
-        m_items.insert(u.path, u.entry);
+        Entry entry = u.entry;
+        store(u.path, entry, u.body);
+        m_items.insert(u.path, entry);
         changedAny = true;
     }
+    // Statements left reset hold no read of the file open.
+    for (auto& [sql, st] : d->statements)
+        sqlite3_reset(st);
     if (!d->exec("COMMIT"))
         qCWarning(lcMetadata) << "metadata index not saved:" << d->error();
     watchFolders();
@@ -395,7 +453,7 @@ bool MetadataIndex::refresh()
 QSet<QString> MetadataIndex::phraseMatches(const QString& phrase) const
 {
     QSet<QString> paths;
-    if (std::none_of(phrase.begin(), phrase.end(), [](QChar c) { return c.isLetterOrNumber(); })) {
+    if (!hasWord(phrase)) {
         // No word to look up (punctuation only): the text itself, ignoring case.
         if (phrase.isEmpty())
             return paths;
@@ -404,19 +462,68 @@ QSet<QString> MetadataIndex::phraseMatches(const QString& phrase) const
                 paths.insert(it.key());
         return paths;
     }
-    QString p = phrase;
-    p.replace(u'"', QStringLiteral("\"\""));
-    const QByteArray q = QString(u'"' + p + u'"').toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(d->db,
-                           "SELECT items.path FROM texts JOIN items ON items.id = texts.rowid WHERE texts MATCH ?",
-                           -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, q.constData(), int(q.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            paths.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    return allPhrasesMatch({phrase});
+}
+
+QSet<QString> MetadataIndex::allPhrasesMatch(const QStringList& phrases) const
+{
+    QStringList terms;
+    for (QString p : phrases)
+        terms << u'"' + p.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    const QByteArray q = terms.join(QStringLiteral(" AND ")).toUtf8();
+    QSet<QString> paths;
+    if (sqlite3_stmt* st = d->statement("SELECT rowid FROM texts WHERE texts MATCH ?")) {
+        sqlite3_bind_text(st, 1, q.constData(), int(q.size()), SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto path = m_paths.constFind(sqlite3_column_int64(st, 0));
+            if (path != m_paths.cend())
+                paths.insert(*path);
+        }
+        sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
     return paths;
+}
+
+std::optional<QSet<QString>>
+MetadataIndex::candidates(const detail::PredicateNode* n,
+                          const std::function<const QSet<QString>&(const QString&)>& phrase) const
+{
+    using K = detail::PredicateNode::Kind;
+    switch (n->kind) {
+    case K::False:
+        return QSet<QString>();
+    case K::And: {
+        std::optional<QSet<QString>> out;
+        for (const auto& c : n->children) {
+            std::optional<QSet<QString>> some = candidates(c.get(), phrase);
+            if (!some)
+                continue;
+            if (!out)
+                out = std::move(some);
+            else
+                out->intersect(*some);
+        }
+        return out;
+    }
+    case K::Or: {
+        QSet<QString> out;
+        for (const auto& c : n->children) {
+            std::optional<QSet<QString>> some = candidates(c.get(), phrase);
+            if (!some)
+                return std::nullopt;
+            out.unite(*some);
+        }
+        return out;
+    }
+    case K::Comparison:
+        if (const auto text = textComparison(n); text && text->second)
+            return phrase(text->first);
+        return std::nullopt;
+    case K::True:
+    case K::Not:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 QList<QVariantMap> MetadataIndex::query(const Predicate& predicate, const QStringList& scopes) const
@@ -428,6 +535,14 @@ QList<QVariantMap> MetadataIndex::query(const Predicate& predicate, const QStrin
     for (const QString& s : scopes)
         folders << canonical(s);
     std::map<QString, QSet<QString>> phrases;
+    // Comparisons known to hold for every item looked at.
+    QSet<const detail::PredicateNode*> satisfied;
+    auto phraseSet = [&](const QString& phrase) -> const QSet<QString>& {
+        auto found = phrases.find(phrase);
+        if (found == phrases.end())
+            found = phrases.emplace(phrase, phraseMatches(phrase)).first;
+        return found->second;
+    };
     // Text comparisons go through the word index; everything else is the predicate's own.
     std::function<bool(const detail::PredicateNode*, const QString&, const QVariant&)> eval =
         [&](const detail::PredicateNode* n, const QString& path, const QVariant& item) -> bool {
@@ -448,29 +563,50 @@ QList<QVariantMap> MetadataIndex::query(const Predicate& predicate, const QStrin
             return false;
         case K::Comparison: break;
         }
-        const bool leftText = n->left.kind == detail::Expression::Kind::KeyPath && n->left.keyPath == kTextKey &&
-                              n->right.kind == detail::Expression::Kind::Constant;
-        const bool rightText = n->right.kind == detail::Expression::Kind::KeyPath &&
-                               n->right.keyPath == kTextKey && n->left.kind == detail::Expression::Kind::Constant;
-        if ((leftText || rightText) && (n->op == Predicate::Operator::Equal || n->op == Predicate::Operator::NotEqual ||
-                                        n->op == Predicate::Operator::Contains || n->op == Predicate::Operator::Like)) {
-            const QString phrase = (leftText ? n->right.value : n->left.value).toString();
-            auto found = phrases.find(phrase);
-            if (found == phrases.end())
-                found = phrases.emplace(phrase, phraseMatches(phrase)).first;
-            const bool hit = found->second.contains(path);
-            return n->op == Predicate::Operator::NotEqual ? !hit : hit;
-        }
+        if (satisfied.contains(n))
+            return true;
+        if (const auto text = textComparison(n))
+            return phraseSet(text->first).contains(path) == text->second;
         return n->evaluate(item);
     };
-    QStringList paths = m_items.keys();
+    // Only the items the word index leaves possible are looked at, when it narrows them at all. The
+    // words that all must be there are looked up at once, and hold for every item found so.
+    const detail::PredicateNode* root = predicate.node();
+    std::optional<QSet<QString>> possible;
+    if (root->kind == detail::PredicateNode::Kind::And) {
+        QStringList words;
+        for (const auto& c : root->children)
+            if (const auto text = textComparison(c.get()); text && text->second && hasWord(text->first)) {
+                words << text->first;
+                satisfied.insert(c.get());
+            }
+        if (words.size() > 1)
+            possible = allPhrasesMatch(words);
+        else
+            satisfied.clear();
+        for (const auto& c : root->children) {
+            if (satisfied.contains(c.get()))
+                continue;
+            if (std::optional<QSet<QString>> some = candidates(c.get(), phraseSet)) {
+                if (possible)
+                    possible->intersect(*some);
+                else
+                    possible = std::move(some);
+            }
+        }
+    } else {
+        possible = candidates(root, phraseSet);
+    }
+    QStringList paths = possible ? QStringList(possible->cbegin(), possible->cend()) : m_items.keys();
     paths.sort();
     for (const QString& path : paths) {
         if (!isBelow(path, folders))
             continue;
-        const QVariantMap& attributes = m_items.value(path).attributes;
-        if (eval(predicate.node(), path, QVariant(attributes)))
-            out << attributes;
+        const auto item = m_items.constFind(path);
+        if (item == m_items.cend())
+            continue;
+        if (eval(predicate.node(), path, QVariant(item->attributes)))
+            out << item->attributes;
     }
     return out;
 }

@@ -14,13 +14,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QFileInfo;
 class QFileSystemWatcher;
 class QTimer;
 
 namespace platform {
 
 class Predicate;
+namespace detail {
+struct PredicateNode;
+}
 
 struct MetadataScopes
 {
@@ -83,6 +88,7 @@ signals:
 private:
     struct Entry
     {
+        qint64 id = 0; // the row of its text in the word index
         qint64 mtime = 0;
         qint64 size = 0;
         QVariantMap attributes;
@@ -107,13 +113,19 @@ private:
     void loadItems();
     // Thread-safe: they read files only.
     static QHash<QString, QString> scanFiles(const MetadataScopes& scopes); // path -> type
-    static QVariantMap readItem(const QString& path, const QString& type, QString* body);
+    static QVariantMap readItem(const QFileInfo& info, const QString& type, const Stamp& stamp, QString* body);
     static Changes computeChanges(const MetadataScopes& scopes, const QHash<QString, Stamp>& known);
     bool apply(const Changes& changes);
     QHash<QString, Stamp> stamps() const;
-    void store(const QString& path, const Entry& entry, const QString& body);
+    // The entry's id set to its new row.
+    void store(const QString& path, Entry& entry, const QString& body);
     void drop(const QString& path);
     QSet<QString> phraseMatches(const QString& phrase) const;
+    // Items whose text holds every phrase (each with a word in it).
+    QSet<QString> allPhrasesMatch(const QStringList& phrases) const;
+    // Paths that can match at all, from the predicate's text comparisons; nullopt: any item can.
+    std::optional<QSet<QString>> candidates(const detail::PredicateNode* node,
+                                            const std::function<const QSet<QString>&(const QString&)>& phrase) const;
     void watchFolders();
     void scheduleRefresh();
 
@@ -121,6 +133,8 @@ private:
     std::unique_ptr<Db> d;
     MetadataScopes m_scopes;
     QHash<QString, Entry> m_items;
+    // Word-index rows to paths, so a word look-up reads the word index alone.
+    QHash<qint64, QString> m_paths;
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_debounce = nullptr;
     bool m_unwatched = false;

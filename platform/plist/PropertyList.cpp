@@ -12,6 +12,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -219,12 +220,22 @@ QVariant read(const QString& path, QString* error)
             *error = file.errorString();
         return {};
     }
-    // One byte past the limit is enough to refuse it, also for a file that never ends.
-    const QByteArray data = file.read(detail::kMaxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return {};
+    // One byte past the limit is enough to refuse it, also for a file that never ends. Read as it
+    // comes rather than into a buffer of the limit: most lists are a few hundred bytes.
+    const qint64 limit = detail::kMaxBytes + 1;
+    QByteArray data;
+    data.reserve(qsizetype(std::min<qint64>(file.isSequential() ? 0 : file.size(), detail::kMaxBytes) + 1));
+    char chunk[16384];
+    while (data.size() < limit) {
+        const qint64 n = file.read(chunk, std::min<qint64>(qint64(sizeof chunk), limit - data.size()));
+        if (n < 0) {
+            if (error)
+                *error = file.errorString();
+            return {};
+        }
+        if (n == 0)
+            break;
+        data.append(chunk, qsizetype(n));
     }
     return fromData(data, error);
 }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -346,11 +347,11 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramTest, QuitCommandAnsweredWithSaveKeepsTheRecordedEntry)
+TEST_F(ProgramTest, QuitCommandAnsweredWithSaveKeepsTheRecordedEntryAndTheSearchWindowFindsIt)
 {
     const QString store = newJournal(home.filePath(QStringLiteral("Journals/Work")));
     ASSERT_TRUE(QFileInfo::exists(store));
-    const QString doc = document("ledger.txt");
+    const QString doc = document("quarterly-ledger.txt");
     // The journal records, so it asks first whether to close it at all; then the save question.
     extraEnvironment.insert(QStringLiteral("TESSIVAR_DIALOG_ANSWERS"),
                             QStringLiteral("Yes - close the document;Save"));
@@ -360,14 +361,44 @@ TEST_F(ProgramTest, QuitCommandAnsweredWithSaveKeepsTheRecordedEntry)
     recordDocumentThrough(journalWindow, doc);
 
     // The desktop's Quit action reaches the running program through a second start.
-    QProcess quit;
-    quit.setProcessEnvironment(environment());
-    quit.start(program, {QStringLiteral("--quit")});
-    ASSERT_TRUE(quit.waitForFinished(30000));
-    EXPECT_EQ(quit.exitCode(), 0) << quit.readAllStandardError().toStdString();
-
-    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    auto quit = [&] {
+        QProcess quit;
+        quit.setProcessEnvironment(environment());
+        quit.start(program, {QStringLiteral("--quit")});
+        ASSERT_TRUE(quit.waitForFinished(30000));
+        EXPECT_EQ(quit.exitCode(), 0) << quit.readAllStandardError().toStdString();
+        EXPECT_EQ(waitForExit(), 0) << output().toStdString();
+    };
+    quit();
     EXPECT_TRUE(entriesOnDisk(store).contains(fileURLText(doc))) << entriesOnDisk(store).join(u' ').toStdString();
+
+    // The saved entry's record file is found by the words of its title, typed into the search window
+    // of the next start, through the program's metadata index.
+    QString recid;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(store).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT \"recid\" FROM \"JournalEntry\"", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            recid = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(recid.isEmpty());
+    log.clear();
+    extraEnvironment.insert(QStringLiteral("TESSIVAR_TEST_EVENT_SEARCH"), QStringLiteral("quarterly ledger"));
+    extraEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                            QStringLiteral("tessivar.recorder.debug=true;tessivar.eventsearch.debug=true"));
+    start({store});
+    EXPECT_NE(windowOfProgram(QStringLiteral("Search Events")), XCB_WINDOW_NONE) << output().toStdString();
+    static const QRegularExpression listed(QStringLiteral("listed 1 (\\S+\\.tessievent)"));
+    QRegularExpressionMatch found;
+    EXPECT_TRUE(waitUntil([&] { return (found = listed.match(output())).hasMatch(); }, 30000)) << output().toStdString();
+    EXPECT_EQ(platform::plist::read(found.captured(1)).toMap().value(QStringLiteral("recid")).toString(), recid)
+        << found.captured(1).toStdString();
+    signal(SIGTERM);
+    EXPECT_EQ(waitForExit(), 0) << output().toStdString();
 }
 
 TEST_F(ProgramTest, TerminationSignalSavesWithoutQuestionsAndASecondOneDoesNotInterrupt)

@@ -3,10 +3,18 @@
 #include "Stroven/foundation/GlobalEnv.h"
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
+#include "Stroven/services/MYPluginInstaller.h"
+#include "Tessivar/journal/JournalDocumentStore.h"
+#include "Tessivar/journal/JournalFolder.h"
 #include "Tessivar/journal/JournalModel.h"
 #include "Tessivar/journal/JournalNotifications.h"
 #include "Tessivar/journal/JournalWindows.h"
 #include "Tessivar/journal/PasteboardEntries.h"
+#include "Tessivar/journal/StoreJournals.h"
+#include "Tessivar/window/JournalDocument.h"
+#include "Tessivar/windows/NoteDocument.h"
+#include "platform/documents/DocumentController.h"
+#include "platform/documents/WindowController.h"
 #include "platform/dialogs/FakeDialogEngine.h"
 #include "platform/ipc/ApplicationClient.h"
 #include "platform/ipc/ApplicationService.h"
@@ -14,6 +22,7 @@
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/notifications/FakeDesktopNotificationEngine.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/richtext/RtfdPackage.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 
@@ -21,6 +30,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +98,11 @@ public:
         notes << path;
         return true;
     }
+    bool openOtherDocument(const QString& path, QString*) override
+    {
+        others << path;
+        return true;
+    }
     FakeJournal* add(const QUrl& url)
     {
         journals.push_back(std::make_unique<FakeJournal>(url));
@@ -95,11 +111,17 @@ public:
     std::vector<std::unique_ptr<FakeJournal>> journals;
     QList<QPair<QUrl, bool>> opened;
     QStringList notes;
+    QStringList others;
 };
 
 class FakeWindows : public tessivar::JournalWindows
 {
 public:
+    bool openViewFile(const QString& path) override
+    {
+        calls << S("open view ") + QFileInfo(path).fileName();
+        return true;
+    }
     bool bringViewWindowForward(JournalHandle* j, const QUrl& view) override
     {
         calls << S("view forward ") + view.fileName();
@@ -222,57 +244,34 @@ protected:
 
 TEST_F(Opening, FileKindsByTheirEnding)
 {
-    // Letter case counts: only the exact endings are plug-ins, views, records or links.
+    // Letter case counts: only the exact endings are plug-ins, views, records or links; anything else
+    // is the document controller's.
     const QString upper = journalFile("Odd.TESSIPLUGIN");
     EXPECT_TRUE(delegate->applicationOpenFile(upper));
-    ASSERT_EQ(documents.opened.size(), 1);
-    EXPECT_EQ(documents.opened[0].first, QUrl::fromLocalFile(upper));
+    EXPECT_EQ(documents.others, QStringList{upper});
+    EXPECT_TRUE(documents.opened.isEmpty());
     EXPECT_TRUE(delegate->applicationOpenFile(tmp.filePath(S("missing.tessiplugin"))));
-    EXPECT_EQ(documents.opened.size(), 1);
+    EXPECT_EQ(documents.others.size(), 1);
+    const QString view = tmp.filePath(S("Chart.tessiview"));
+    EXPECT_TRUE(delegate->applicationOpenFile(view));
+    EXPECT_EQ(windows.calls, QStringList{S("open view Chart.tessiview")});
 
     // A journal: opened with display, its new main window; one that fails is the document
     // controller's to explain, and the answer stays true.
-    documents.opened.clear();
+    documents.others.clear();
     windows.calls.clear();
     const qsizetype dialogsBefore = dialogs->requests().size();
-    const QString work = journalFile("Work.tessivar");
+    const QString work = journalFile("Work.TESSIVAR");
     EXPECT_TRUE(delegate->applicationOpenFile(work));
     EXPECT_EQ(documents.opened.value(0), qMakePair(QUrl::fromLocalFile(work), true));
     EXPECT_EQ(windows.calls, (QStringList{S("main forward"), S("add  ")}));
     EXPECT_TRUE(delegate->applicationOpenFile(tmp.filePath(S("gone.tessivar"))));
     EXPECT_EQ(dialogs->requests().size(), dialogsBefore);
+    // Notes and other documents never carry a journal's search text.
     const QString note = tmp.filePath(S("n.tessinoted"));
     EXPECT_TRUE(delegate->applicationOpenFile(note));
-    EXPECT_EQ(documents.notes, QStringList{note});
-}
-
-TEST_F(Opening, ViewFiles)
-{
-    const QString work = journalFile("Work.tessivar");
-    const QString view = write(tmp.filePath(S("Chart.tessiview")),
-                               {{S("DOCUMENT_URL"), QUrl::fromLocalFile(work).toString()}, {S("VIEW_ID"), S("v7")}});
-    const QUrl viewURL = QUrl::fromLocalFile(view);
-
-    // Not open: opened without display, then a window for the view.
-    EXPECT_TRUE(delegate->applicationOpenFile(view));
-    EXPECT_EQ(documents.opened.value(0), qMakePair(QUrl::fromLocalFile(work), false));
-    EXPECT_EQ(windows.calls.last(), S("add Chart.tessiview v7"));
-
-    // Open and showing the view: that window comes forward, no second one.
-    windows.views << QPair<JournalHandle*, QUrl>(documents.journals[0].get(), viewURL);
-    windows.calls.clear();
-    EXPECT_TRUE(delegate->applicationOpenFile(view));
-    EXPECT_EQ(windows.calls, QStringList{S("view forward Chart.tessiview")});
-
-    // Nothing without a local journal to show.
-    windows.calls.clear();
-    for (const QVariantMap& bad : {QVariantMap{{S("VIEW_ID"), S("v")}},
-                                   QVariantMap{{S("DOCUMENT_URL"), S("https://example.org/x.tessivar")}},
-                                   QVariantMap{{S("DOCUMENT_URL"), QUrl::fromLocalFile(tmp.filePath(S("a.txt"))).toString()}}}) {
-        EXPECT_TRUE(delegate->applicationOpenFile(write(tmp.filePath(S("Bad.tessiview")), bad)));
-    }
-    EXPECT_TRUE(windows.calls.isEmpty());
-    EXPECT_EQ(documents.opened.size(), 1);
+    EXPECT_EQ(documents.others, QStringList{note});
+    EXPECT_FALSE(shared("search_string").isValid());
 }
 
 TEST_F(Opening, RecordFilesRevealTheirEntry)
@@ -479,6 +478,165 @@ TEST_F(Opening, SearchRelevant)
     outlets.context.clear();
     delegate->searchRelevant();
     EXPECT_EQ(outlets.calls, QStringList{S("search window ASWQERERS | DFDGERER")});
+}
+
+namespace {
+
+// A kind of document besides journals and notes, as the program may declare more.
+class Sketch : public platform::Document
+{
+public:
+    bool readFromDataOfType(const QByteArray&, const QString&, QString*) override { return true; }
+};
+
+// The real document controller, journal store and journal windows behind the delegate.
+class OpeningDocuments : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto engine = std::make_unique<FakeDialogEngine>();
+        dialogs = engine.get();
+        DialogEngine::setInstance(std::move(engine));
+        controller.registerDocumentType({S("com.example.sketch"), {S("sketch")}, [] { return new Sketch; }});
+        service = std::make_unique<platform::ipc::ApplicationService>(tessivar::test::uniqueServiceName());
+        delegate = std::make_unique<OpeningDelegate>(*service, &documents);
+        documents.setDelegate(delegate.get());
+        installer.setPluginDirectory(tmp.filePath(S("PlugIns")));
+        delegate->pluginInstaller = &installer;
+        store = createJournal(S("Work"));
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        DialogEngine::setInstance(nullptr);
+    }
+    QString createJournal(const QString& name)
+    {
+        QString why;
+        const QString path = tessivar::createJournalAt(tmp.filePath(name), &why);
+        EXPECT_FALSE(path.isEmpty()) << why.toStdString();
+        return path;
+    }
+    QString file(const char* name, const QByteArray& bytes = "x")
+    {
+        QFile f(tmp.filePath(S(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    tessivar::JournalDocumentStore* journal(const QString& path)
+    {
+        return qobject_cast<tessivar::JournalDocumentStore*>(controller.documentForURL(QUrl::fromLocalFile(path)));
+    }
+    QList<QUrl> viewsOf(tessivar::JournalDocumentStore* j)
+    {
+        QList<QUrl> views;
+        for (platform::WindowController* c : j->windowControllers())
+            if (auto* w = qobject_cast<tessivar::JournalDocument*>(c))
+                views << w->viewConfigURL();
+        return views;
+    }
+    QStringList dialogTitles() const
+    {
+        QStringList titles;
+        for (const auto& r : dialogs->requests())
+            titles << r.title;
+        return titles;
+    }
+
+    QTemporaryDir tmp;
+    FakeDialogEngine* dialogs = nullptr;
+    platform::DocumentController controller;
+    tessivar::StoreJournals documents{controller};
+    stroven::MYPluginInstaller installer;
+    std::unique_ptr<platform::ipc::ApplicationService> service;
+    std::unique_ptr<OpeningDelegate> delegate;
+    QString store;
+};
+
+} // namespace
+
+TEST_F(OpeningDocuments, PlugInArchivesGoToTheInstallerByTheirExactEnding)
+{
+    EXPECT_TRUE(delegate->applicationOpenFile(file("Broken.tessiplugin", "not a zip")));
+    EXPECT_EQ(dialogTitles(),
+              QStringList{S("The plugin archive doesn't contain necessary metadata, aborting installation")});
+    // In capitals it is no plug-in, and no document the controller knows either.
+    EXPECT_TRUE(delegate->applicationOpenFile(file("Broken.TESSIPLUGIN", "not a zip")));
+    ASSERT_EQ(dialogs->requests().size(), 2);
+    EXPECT_EQ(dialogs->requests()[1].title, S("The document “Broken.TESSIPLUGIN” could not be opened."));
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(OpeningDocuments, ViewFileOpensItsJournalHiddenThenItsWindowOnce)
+{
+    const QString view = tmp.filePath(S("Chart.tessiview"));
+    ASSERT_TRUE(platform::plist::write(
+        QVariantMap{{S("DOCUMENT_URL"), QUrl::fromLocalFile(store).toString()}, {S("VIEW_ID"), S("v7")}}, view));
+    EXPECT_TRUE(delegate->applicationOpenFile(view));
+    tessivar::JournalDocumentStore* j = journal(store);
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(viewsOf(j), QList<QUrl>{QUrl::fromLocalFile(view)}) << "the view's window only, no main window";
+    EXPECT_TRUE(delegate->applicationOpenFile(view));
+    EXPECT_EQ(viewsOf(j).size(), 1) << "the open view comes forward";
+
+    // Nothing opens for a view without a local journal to show.
+    for (const QVariantMap& bad :
+         {QVariantMap{{S("VIEW_ID"), S("v")}}, QVariantMap{{S("DOCUMENT_URL"), S("https://example.org/x.tessivar")}},
+          QVariantMap{{S("DOCUMENT_URL"), QUrl::fromLocalFile(file("a.txt")).toString()}}}) {
+        ASSERT_TRUE(platform::plist::write(bad, tmp.filePath(S("Bad.tessiview"))));
+        EXPECT_TRUE(delegate->applicationOpenFile(tmp.filePath(S("Bad.tessiview"))));
+    }
+    EXPECT_EQ(controller.documents().size(), 1);
+    EXPECT_TRUE(dialogs->requests().isEmpty());
+}
+
+TEST_F(OpeningDocuments, EveryOtherFileIsTheDocumentControllersInItsOwnWindow)
+{
+    // A journal, whatever the letter case of its ending: its main window.
+    const QString upper = QFileInfo(createJournal(S("Upper"))).absolutePath() + S("/Upper.TESSIVAR");
+    ASSERT_TRUE(QFile::rename(QFileInfo(upper).absolutePath() + S("/Upper.tessivar"), upper));
+    for (const QString& path : {store, upper}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(delegate->applicationOpenFile(path));
+        tessivar::JournalDocumentStore* j = journal(path);
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(viewsOf(j), QList<QUrl>{QUrl()});
+        ASSERT_NE(j->windowControllers().constFirst()->window(), nullptr);
+        EXPECT_TRUE(j->windowControllers().constFirst()->window()->isVisible());
+    }
+
+    // A note and a document of another declared kind: shown in their own windows, no journal window,
+    // no search text left for one.
+    QTextDocument text;
+    text.setPlainText(S("minutes"));
+    const QString note = tmp.filePath(S("Minutes.TESSINOTED"));
+    ASSERT_TRUE(platform::richtext::writeRtfdPackage(note, text, {}));
+    const QString sketch = file("Plan.sketch");
+    for (const QString& path : {note, sketch}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(delegate->applicationOpenFile(path));
+        platform::Document* d = controller.documentForURL(QUrl::fromLocalFile(path));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(qobject_cast<tessivar::JournalDocumentStore*>(d), nullptr);
+        bool shown = false;
+        for (platform::WindowController* c : d->windowControllers())
+            shown = shown || (c->window() && c->window()->isVisible());
+        if (auto* n = qobject_cast<tessivar::NoteDocument*>(d))
+            shown = shown || (n->documentWindow() && n->documentWindow()->isVisible());
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_NE(qobject_cast<tessivar::NoteDocument*>(controller.documentForURL(QUrl::fromLocalFile(note))), nullptr);
+    EXPECT_EQ(documents.openJournals().size(), 2);
+    EXPECT_TRUE(dialogs->requests().isEmpty());
+
+    // Of no kind the controller opens: it says so, and the answer stays true.
+    EXPECT_TRUE(delegate->applicationOpenFile(file("letter.txt")));
+    ASSERT_EQ(dialogs->requests().size(), 1);
+    EXPECT_EQ(dialogs->requests()[0].title, S("The document “letter.txt” could not be opened."));
+    EXPECT_TRUE(dialogs->requests()[0].informativeText.contains(S("not a document this program opens")));
+    EXPECT_EQ(controller.documents().size(), 4);
 }
 
 #include "AppDelegateOpening_test.moc"

@@ -144,6 +144,21 @@ TEST(EventSearchController, TypedWordsFindRecordsLinksAndJournals)
         shot.save(qEnvironmentVariable("TESSIVAR_GRAB_DIR") + S("/EventSearch.png"));
 }
 
+TEST(EventSearchController, ClosingOnlyHidesTheWindowAndIsAccepted)
+{
+    Fixture fx;
+    EventSearchController c(nullptr, &fx.index);
+    c.showWindow();
+    QWidget* w = c.window();
+    // Accepted, so whoever closes windows is not refused; the same window comes back.
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    QCoreApplication::processEvents();
+    c.showWindow();
+    EXPECT_EQ(c.window(), w);
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST(EventSearchController, SearchForURLOrTitle)
 {
     Fixture fx;

@@ -121,6 +121,47 @@ TEST(MetadataIndex, FindsRecordsLinksAndJournalsByTheirText)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// The word index narrows which items are looked at; the answer is still the whole predicate's.
+TEST(MetadataIndex, CompoundQueriesOverWordsAnswerAsTheWholePredicate)
+{
+    Fixture fx;
+    // Items come in path order: the links folder sorts first here.
+    fx.record(1, QStringLiteral("budget plan 2026"));
+    fx.record(2, QStringLiteral("budget draft"));
+    fx.record(3, QStringLiteral("plan only"));
+    fx.record(4, QStringLiteral("budget, notes"));
+    fx.write(fx.links + QStringLiteral("/L.vovuzorad"), {{QStringLiteral("win_name"), QStringLiteral("budget draft")}});
+    MetadataIndex index;
+    index.setScopes(fx.scopes());
+    const QString events = QStringLiteral("kMDItemContentType == 'com.pelvaro.tessivar.event'");
+    const struct
+    {
+        QString format;
+        QStringList names;
+    } cases[] = {
+        {QStringLiteral("kMDItemTextContent == 'budget' && kMDItemTextContent ==[c] 'PLAN'"), {QStringLiteral("1.tessievent")}},
+        {QStringLiteral("kMDItemTextContent == 'budget plan' && kMDItemTextContent == '2026'"), {QStringLiteral("1.tessievent")}},
+        {QStringLiteral("kMDItemTextContent == 'plan budget' && kMDItemTextContent == '2026'"), {}},
+        {QStringLiteral("kMDItemTextContent == 'budget' && kMDItemTextContent == 'plan' && kMDItemFSName == '3.tessievent'"), {}},
+        {u'(' + events + QStringLiteral(") && kMDItemTextContent == 'budget' && kMDItemTextContent == 'draft'"),
+         {QStringLiteral("2.tessievent")}},
+        {QStringLiteral("kMDItemTextContent == 'budget' && kMDItemTextContent == 'draft'"),
+         {QStringLiteral("L.vovuzorad"), QStringLiteral("2.tessievent")}},
+        {QStringLiteral("kMDItemTextContent == 'draft' || kMDItemTextContent == 'only'"),
+         {QStringLiteral("L.vovuzorad"), QStringLiteral("2.tessievent"), QStringLiteral("3.tessievent")}},
+        {events + QStringLiteral(" && kMDItemTextContent == 'budget' && kMDItemTextContent != 'plan'"),
+         {QStringLiteral("2.tessievent"), QStringLiteral("4.tessievent")}},
+        {events + QStringLiteral(" && kMDItemTextContent == 'budget' && !(kMDItemTextContent == 'draft')"),
+         {QStringLiteral("1.tessievent"), QStringLiteral("4.tessievent")}},
+        // A phrase without a word is looked for as text.
+        {QStringLiteral("kMDItemTextContent == 'budget' && kMDItemTextContent == ','"), {QStringLiteral("4.tessievent")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.format));
+        EXPECT_EQ(names(find(index, c.format)), c.names);
+    }
+}
+
 TEST(MetadataIndex, FollowsFilesAcrossStartsAndRebuildsADamagedIndex)
 {
     Fixture fx;
