@@ -363,9 +363,11 @@ void SSBDocumentWebView::processMessages()
             return;
         const QVariantMap message = m_messageList.takeFirst();
         const QVariant value = message.value(QStringLiteral("value"));
-        const QString script = QStringLiteral("window.onssbmessage(%1, %2)")
-                                   .arg(detail::jsonText(message.value(QStringLiteral("type"))),
-                                        value.isValid() ? detail::jsonText(value) : QStringLiteral("null"));
+        // A page still loading has no handler yet; it reads its entries itself once loaded.
+        const QString script =
+            QStringLiteral("if (typeof window.onssbmessage === 'function') window.onssbmessage(%1, %2)")
+                .arg(detail::jsonText(message.value(QStringLiteral("type"))),
+                     value.isValid() ? detail::jsonText(value) : QStringLiteral("null"));
         m_page->runJavaScript(script, QWebEngineScript::MainWorld);
     }
     // The rest goes on the next turn of the event loop rather than waiting for the next message.
