@@ -4,6 +4,7 @@
 #include "Stroven/foundation/NSString_ext.h"
 #include "Stroven/foundation/myfileinfo.h"
 #include "Stroven/foundation/myfiles.h"
+#include "Stroven/foundation/mymacros.h"
 #include "Stroven/foundation/mymacros_cocoa.h"
 #include "Tessivar/journal/JournalModel.h"
 #include "Tessivar/journal/PasteboardEntries.h"
@@ -18,6 +19,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/workspace/MimeApps.h"
+#include "platform/workspace/MimeTypes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,12 +57,22 @@ QString supportFolder(platform::ObjectContext* context)
     return context ? context->userInfoValue(kJournalSupportKey).toString() : QString();
 }
 
-// The desktop-file id of the application that opens the URL; empty when none does.
+// The desktop-file id of the application the desktop would open the URL with, as the workspace chooses
+// it: a file by its type (by content where its name leaves it open; by name alone while nothing is
+// there), any other URL by its scheme. Empty when none would.
 QString handlerOf(const QUrl& url)
 {
-    if (url.isLocalFile())
-        return stroven::file_handlers(url.toLocalFile()).value(0);
-    const auto entry = platform::workspace::MimeApps::defaultApplication(QStringLiteral("x-scheme-handler/") + url.scheme());
+    namespace ws = platform::workspace;
+    QString mime;
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        mime = ws::MimeTypes::forFile(path);
+        if (mime.isEmpty())
+            mime = ws::MimeTypes::forFileName(QFileInfo(path).fileName());
+    } else if (!url.scheme().isEmpty()) {
+        mime = QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
+    }
+    const auto entry = ws::MimeApps::defaultApplication(mime);
     return entry ? entry->id : QString();
 }
 
@@ -494,7 +506,8 @@ void JournalEntryCreator::updateItem(QObject* object, qint64 type)
     auto* entry = qobject_cast<platform::ManagedObject*>(object);
     if (!entry)
         return;
-    if (!m_comments->text().isEmpty())
+    // Blanks alone are no comment.
+    if (!stroven::str_isNullOrEmpty(m_comments->text()))
         entry->setValueForKey(QStringLiteral("comments"), m_comments->text());
     if (!m_tags->tagsText().isEmpty())
         entry->setValueForKey(QStringLiteral("tags"), m_tags->tagsText());
