@@ -1,5 +1,7 @@
 #include "Stroven/services/MYPersistentDocumentBundle.h"
 
+#include "platform/files/OwnedFd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,8 @@ Q_LOGGING_CATEGORY(lcDocumentBundle, "stroven.documentbundle", QtInfoMsg)
 namespace stroven {
 
 namespace {
+
+using platform::OwnedFd;
 
 bool fail(QString* error, const QString& text)
 {
@@ -60,29 +64,11 @@ bool isPackage(const QString& path)
     return ::lstat(store.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 // The package's files but its store: regular files and folders of them; links and the like are left
 // out (and alone on disk).
 std::optional<platform::FileWrapper> otherFiles(const QString& package, QString* error)
 {
-    const Fd dir(::open(QFile::encodeName(package).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd dir(::open(QFile::encodeName(package).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
         fail(error, errnoText(errno));
         return std::nullopt;
@@ -171,7 +157,7 @@ bool MYPersistentDocumentBundle::saveInPlace(const QString& package, const QStri
     platform::FileWrapper wrapper = *before;
     if (!updateFileWrapperAtPath(wrapper, package, error))
         return false;
-    const Fd dir(::open(QFile::encodeName(package).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd dir(::open(QFile::encodeName(package).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return fail(error, errnoText(errno));
     // Each changed file goes in beside its old version: a failure leaves the old one.
@@ -227,7 +213,7 @@ bool MYPersistentDocumentBundle::saveAsNewPackage(const QString& package, const 
         return false;
     QString why;
     {
-        const Fd dir(::open(fresh.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const OwnedFd dir(::open(fresh.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dir.valid())
             return fail(error, errnoText(errno));
         const auto& files = wrapper.fileWrappers();
@@ -244,7 +230,7 @@ bool MYPersistentDocumentBundle::saveAsNewPackage(const QString& package, const 
         return false;
     keepFresh = true;
     {
-        const Fd dir(::open(fresh.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const OwnedFd dir(::open(fresh.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (dir.valid())
             (void)::fsync(dir.get());
     }

@@ -1,5 +1,7 @@
 #include "platform/files/FileWrapper.h"
 
+#include "platform/files/OwnedFd.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -26,30 +28,6 @@ bool fail(QString* error, const QString& why)
         *error = why;
     return false;
 }
-
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 bool readAll(int fd, qint64 size, QByteArray* out, QString* error)
 {
@@ -91,7 +69,7 @@ std::optional<FileWrapper> readEntry(int dirFd, const QByteArray& name, const QS
         return std::nullopt;
     }
     // O_NOFOLLOW: a link is refused, whatever it points at; O_NONBLOCK: a FIFO does not hang the open.
-    Fd fd(::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    OwnedFd fd(::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) {
         fail(error, errno == ELOOP ? QStringLiteral("a link") : errnoText(errno));
         return std::nullopt;
@@ -180,7 +158,7 @@ std::optional<FileWrapper> FileWrapper::read(const QString& path, Limits& limits
 {
     const int at = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = at < 0 ? QStringLiteral(".") : at == 0 ? QStringLiteral("/") : path.left(at);
-    const Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
         fail(error, errnoText(errno));
         return std::nullopt;
@@ -194,7 +172,7 @@ bool FileWrapper::writeAt(int dirFd, const QString& name, QString* error) const
         return fail(error, QStringLiteral("not a plain name: ") + name);
     const QByteArray encoded = QFile::encodeName(name);
     if (!m_directory) {
-        const Fd fd(::openat(dirFd, encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        const OwnedFd fd(::openat(dirFd, encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!fd.valid())
             return fail(error, errnoText(errno));
         if (!writeAll(fd.get(), m_contents, error))
@@ -205,7 +183,7 @@ bool FileWrapper::writeAt(int dirFd, const QString& name, QString* error) const
     }
     if (::mkdirat(dirFd, encoded.constData(), 0777) != 0)
         return fail(error, errnoText(errno));
-    const Fd fd(::openat(dirFd, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const OwnedFd fd(::openat(dirFd, encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid())
         return fail(error, errnoText(errno));
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {

@@ -1,5 +1,6 @@
 #include "platform/richtext/RtfdPackage.h"
 
+#include "platform/files/OwnedFd.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RichTextLog_p.h"
 
@@ -33,28 +34,10 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
 // A regular file inside the folder, never through a link, of at most `limit` bytes.
 std::optional<QByteArray> readRegularFile(int dirFd, const QString& name, qint64 limit, QString* error)
 {
-    const Fd fd(::openat(dirFd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const OwnedFd fd(::openat(dirFd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) {
         setError(error, errnoText(errno));
         return std::nullopt;
@@ -89,8 +72,8 @@ std::optional<QByteArray> readRegularFile(int dirFd, const QString& name, qint64
 
 bool writeNewFile(int dirFd, const QString& name, const QByteArray& data, QString* error)
 {
-    const Fd fd(::openat(dirFd, QFile::encodeName(name).constData(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const OwnedFd fd(::openat(dirFd, QFile::encodeName(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.valid()) {
         setError(error, errnoText(errno));
         return false;
@@ -159,7 +142,7 @@ bool isPlainPackageName(const QString& name)
 
 std::optional<QByteArray> readPackageText(const QString& packagePath, QString* error)
 {
-    const Fd dir(::open(QFile::encodeName(packagePath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd dir(::open(QFile::encodeName(packagePath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
         setError(error, errnoText(errno));
         return std::nullopt;
@@ -169,7 +152,7 @@ std::optional<QByteArray> readPackageText(const QString& packagePath, QString* e
 
 bool readRtfdPackage(const QString& path, QTextDocument& document, QVariantMap* info, QString* error)
 {
-    const Fd dir(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnedFd dir(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) {
         setError(error, errnoText(errno));
         return false;
@@ -237,7 +220,7 @@ bool writeRtfdPackage(const QString& path, const QTextDocument& document, const 
         return false;
     };
     {
-        const Fd dir(::open(fresh.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const OwnedFd dir(::open(fresh.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dir.valid())
             return fail(errnoText(errno));
         QString why;

@@ -2,10 +2,11 @@
 // is saved first, then the overview of journals, so the overview's row of the journal's busy period
 // already holds the entry that only the journal's own save at the end put into it.
 #include "Tessivar/journal/JournalModel.h"
-#include "platform/desktop/X11TestSupport.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 #include "platform/store/SqliteStore.h"
+
+#include "ProgramOnDisplay.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -48,69 +49,9 @@ QList<QStringList> rowsOf(const QString& file, const char* sql)
     return rows;
 }
 
-QString titleOf(X11TestClient& x, xcb_window_t w)
-{
-    xcb_get_property_reply_t* r = xcb_get_property_reply(
-        x.c(), xcb_get_property(x.c(), 0, w, x.atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
-        nullptr);
-    QString text;
-    if (r && r->format == 8)
-        text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
-                                 xcb_get_property_value_length(r));
-    free(r);
-    return text;
-}
-
-class EndingOrderTest : public X11DisplayTest
+class EndingOrderTest : public ProgramOnDisplayTest
 {
 protected:
-    void SetUp() override
-    {
-        X11DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        program = qEnvironmentVariable("TESSIVAR_BUNDLE_ROOT") + QStringLiteral("/bin/tessivar");
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
-        ASSERT_TRUE(home.isValid());
-        bus.setProgram(QStringLiteral("dbus-daemon"));
-        bus.setArguments(
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        bus.start();
-        ASSERT_TRUE(bus.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return bus.canReadLine() || bus.waitForReadyRead(50); }, 10000));
-        busAddress = QString::fromUtf8(bus.readLine().trimmed());
-        wm = std::make_unique<PretendedWindowManager>(*x);
-        x->setAtoms(x->root(), x->atom("_NET_SUPPORTED"), {x->atom("_NET_ACTIVE_WINDOW")});
-    }
-    void TearDown() override
-    {
-        for (QProcess* p : {&app, &bus})
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        if (x && x->ok())
-            x->deleteProperty(x->root(), x->atom("_NET_SUPPORTED"));
-        wm.reset();
-        X11DisplayTest::TearDown();
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString h = home.path();
-        env.insert(QStringLiteral("HOME"), h);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), h + QStringLiteral("/.local/state"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("TESSIVAR_DIALOGS"), QStringLiteral("fake"));
-        env.insert(QStringLiteral("TESSIVAR_NOTIFICATIONS"), QStringLiteral("fake"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        return env;
-    }
     // Runs a second start of the program with the arguments (handed to the running one) to its end.
     bool run(const QStringList& arguments, QString* out = nullptr)
     {
@@ -122,46 +63,6 @@ protected:
             *out = QString::fromLocal8Bit(p.readAllStandardOutput().trimmed());
         return ended;
     }
-    QString output()
-    {
-        log += QString::fromLocal8Bit(app.readAll());
-        return log;
-    }
-    // The program's viewable window whose title holds the text.
-    xcb_window_t windowOfProgram(const QString& titlePart)
-    {
-        xcb_window_t found = XCB_WINDOW_NONE;
-        waitUntil(
-            [&] {
-                xcb_query_tree_reply_t* tree =
-                    xcb_query_tree_reply(x->c(), xcb_query_tree(x->c(), x->root()), nullptr);
-                if (!tree)
-                    return false;
-                const xcb_window_t* children = xcb_query_tree_children(tree);
-                for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
-                    const QList<uint32_t> pid = x->property32(children[i], x->atom("_NET_WM_PID"));
-                    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
-                        x->c(), xcb_get_window_attributes(x->c(), children[i]), nullptr);
-                    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-                    free(a);
-                    if (viewable && !pid.isEmpty() && qint64(pid.first()) == app.processId() &&
-                        titleOf(*x, children[i]).contains(titlePart))
-                        found = children[i];
-                }
-                free(tree);
-                return found != XCB_WINDOW_NONE;
-            },
-            30000);
-        return found;
-    }
-
-    QString program;
-    QTemporaryDir home;
-    QProcess bus;
-    QString busAddress;
-    QProcess app;
-    QString log;
-    std::unique_ptr<PretendedWindowManager> wm;
 };
 
 } // namespace
@@ -190,10 +91,7 @@ TEST_F(EndingOrderTest, TheSignalSavesTheJournalAndThenTheOverviewWithItsNewRows
     const QString index =
         home.filePath(QStringLiteral(".local/share/Tessivar/MasterJournalIndex.tessivarix"));
 
-    app.setProcessEnvironment(environment());
-    app.setProcessChannelMode(QProcess::MergedChannels);
-    app.start(program, {store});
-    ASSERT_TRUE(app.waitForStarted(10000));
+    start({store});
     const xcb_window_t journalWindow = windowOfProgram(QStringLiteral("Week"));
     ASSERT_NE(journalWindow, XCB_WINDOW_NONE) << output().toStdString();
     wm->setActive(journalWindow);

@@ -9,6 +9,7 @@
 #include "platform/plist/PropertyList.h"
 
 #include "ClipboardOwner.h"
+#include "ProgramOnDisplay.h"
 #include "support/HostilePropertyLists.h"
 
 #include <QCryptographicHash>
@@ -41,23 +42,6 @@
 using namespace tessivar::test;
 
 namespace {
-
-// The text of a window's _NET_WM_NAME, else its WM_NAME.
-QString windowTitle(X11TestClient& x, xcb_window_t w)
-{
-    for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
-        xcb_get_property_reply_t* r = xcb_get_property_reply(
-            x.c(), xcb_get_property(x.c(), 0, w, x.atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-        QString text;
-        if (r && r->format == 8)
-            text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
-                                     xcb_get_property_value_length(r));
-        free(r);
-        if (!text.isEmpty())
-            return text;
-    }
-    return QString();
-}
 
 // The url_path of every entry in the journal's store, read with plain SQLite, read-only.
 QStringList entriesOnDisk(const QString& store)
@@ -130,71 +114,28 @@ bool writeZip(const QString& path, const QList<QPair<QByteArray, QByteArray>>& f
     return true;
 }
 
-class ProgramTest : public X11DisplayTest
+class ProgramTest : public ProgramOnDisplayTest
 {
 protected:
     void SetUp() override
     {
-        X11DisplayTest::SetUp();
+        ProgramOnDisplayTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        program = qEnvironmentVariable("TESSIVAR_BUNDLE_ROOT") + QStringLiteral("/bin/tessivar");
-        ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
         // Outside /tmp, where the home is: /tmp is a system location, never recorded on its own.
         docs = std::make_unique<QTemporaryDir>(QStringLiteral("/srv/tessivar-program-XXXXXX"));
         if (!docs->isValid())
             GTEST_SKIP() << "no folder outside the system locations to write to";
-        ASSERT_TRUE(home.isValid());
-
-        bus.setProgram(QStringLiteral("dbus-daemon"));
-        bus.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        bus.start();
-        ASSERT_TRUE(bus.waitForStarted(5000));
-        ASSERT_TRUE(waitUntil([&] { return bus.canReadLine() || bus.waitForReadyRead(50); }, 10000));
-        busAddress = QString::fromUtf8(bus.readLine().trimmed());
-        ASSERT_FALSE(busAddress.isEmpty());
-
-        wm = std::make_unique<PretendedWindowManager>(*x);
-        x->setAtoms(x->root(), x->atom("_NET_SUPPORTED"), {x->atom("_NET_ACTIVE_WINDOW")});
-        wm->setActive(XCB_WINDOW_NONE);
+        // The recorder says which entry each pass made.
+        extraEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tessivar.recorder.debug=true"));
     }
 
     void TearDown() override
     {
         QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
-        for (QProcess* p : {&app, &bus}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
         if (documentWindow != XCB_WINDOW_NONE)
             x->destroy(documentWindow);
-        if (x && x->ok())
-            x->deleteProperty(x->root(), x->atom("_NET_SUPPORTED"));
-        wm.reset();
-        X11DisplayTest::TearDown();
-    }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString h = home.path();
-        env.insert(QStringLiteral("HOME"), h);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), h + QStringLiteral("/.local/state"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("TESSIVAR_DIALOGS"), QStringLiteral("fake"));
-        env.insert(QStringLiteral("TESSIVAR_NOTIFICATIONS"), QStringLiteral("fake"));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        // The recorder says which entry each pass made.
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tessivar.recorder.debug=true"));
-        for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
-            env.insert(it.key(), it.value());
-        return env;
+        ProgramOnDisplayTest::TearDown();
     }
 
     QString appSupport() const { return home.path() + QStringLiteral("/.local/share/Tessivar"); }
@@ -208,51 +149,6 @@ protected:
         EXPECT_TRUE(make.waitForFinished(60000));
         EXPECT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
         return QString::fromLocal8Bit(make.readAllStandardOutput().trimmed());
-    }
-
-    void start(const QStringList& arguments)
-    {
-        app.setProcessEnvironment(environment());
-        app.setProcessChannelMode(QProcess::MergedChannels);
-        app.start(program, arguments);
-        ASSERT_TRUE(app.waitForStarted(10000));
-    }
-
-    // Everything the program logged so far.
-    QString output()
-    {
-        log += QString::fromLocal8Bit(app.readAll());
-        return log;
-    }
-
-    // The program's visible window whose title holds the text.
-    xcb_window_t windowOfProgram(const QString& titlePart)
-    {
-        xcb_window_t found = XCB_WINDOW_NONE;
-        waitUntil(
-            [&] {
-                xcb_query_tree_reply_t* tree =
-                    xcb_query_tree_reply(x->c(), xcb_query_tree(x->c(), x->root()), nullptr);
-                if (!tree)
-                    return false;
-                const xcb_window_t* children = xcb_query_tree_children(tree);
-                for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
-                    const xcb_window_t w = children[i];
-                    const QList<uint32_t> pid = x->property32(w, x->atom("_NET_WM_PID"));
-                    if (pid.isEmpty() || qint64(pid.first()) != app.processId())
-                        continue;
-                    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
-                        x->c(), xcb_get_window_attributes(x->c(), w), nullptr);
-                    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-                    free(a);
-                    if (viewable && windowTitle(*x, w).contains(titlePart))
-                        found = w;
-                }
-                free(tree);
-                return found != XCB_WINDOW_NONE;
-            },
-            30000);
-        return found;
     }
 
     // The user clicks into the journal window, then a text editor with the document comes to the front
@@ -333,16 +229,8 @@ protected:
                 QFileDevice::WriteOther | QFileDevice::ExeOther);
     }
 
-    QString program;
-    QTemporaryDir home;
     std::unique_ptr<QTemporaryDir> docs;
-    QProcess bus;
-    QString busAddress;
-    QProcess app;
-    QString log;
-    std::unique_ptr<PretendedWindowManager> wm;
     xcb_window_t documentWindow = XCB_WINDOW_NONE;
-    QHash<QString, QString> extraEnvironment;
 };
 
 } // namespace

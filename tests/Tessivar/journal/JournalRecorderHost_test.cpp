@@ -1,5 +1,6 @@
 #include "Tessivar/journal/JournalRecorderHost.h"
 
+#include "EditorInFront.h"
 #include "RecorderTestHost.h"
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Tessivar/journal/JournalModel.h"
@@ -7,9 +8,6 @@
 #include "Tessivar/journal/RecordingRules.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/ActiveSpaceSource.h"
-#include "platform/desktop/FakeFrontApplicationSource.h"
-#include "platform/desktop/MenuTrackingSource.h"
-#include "platform/desktop/VirtualClock.h"
 
 #include <QTemporaryDir>
 
@@ -65,36 +63,21 @@ TEST(JournalRecorderHost, PassesRecordIntoTheJournalAndPublishTheDocument)
     Journal j;
     stroven::MYGlobalContext shared;
     shared.awakeFromNib();
-    platform::VirtualClock clock;
-    platform::FakeMenuTrackingSource menus;
     platform::FakeActiveSpaceSource spaces;
-    auto front = std::make_unique<platform::FakeFrontApplicationSource>();
-    platform::FrontApplication app;
-    app.applicationId = QStringLiteral("org.example.Editor");
-    app.name = QStringLiteral("Editor");
-    front->setFront(app);
-    platform::FrontApplicationSource::setShared(std::move(front));
-    auto plugin = std::make_shared<test::FakePlugin>();
-    RecordController recorder(&j.host);
-    recorder.setClock(&clock);
-    recorder.setMenuTrackingSource(&menus);
-    recorder.setActiveSpaceSource(&spaces);
-    recorder.setPluginLookup([plugin](const QString&) { return plugin; });
-    recorder.awakeFromNib();
+    test::EditorInFront editor(&j.host, &spaces);
     platform::UserDefaults::standard().setBoolForKey(true, QStringLiteral("do_record"));
     platform::UserDefaults::standard().setBoolForKey(true, QStringLiteral("do_record_relations"));
 
-    plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("/srv/a.txt")}, {QStringLiteral("APP_NAME"), QStringLiteral("Editor")}};
-    recorder.recordJournalNow();
+    editor.plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("/srv/a.txt")}, {QStringLiteral("APP_NAME"), QStringLiteral("Editor")}};
+    editor.recorder.recordJournalNow();
     EXPECT_EQ(shared.get(QStringLiteral("url_path")), QStringLiteral("file://localhost/srv/a.txt"));
-    plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("/srv/b.txt")}, {QStringLiteral("APP_NAME"), QStringLiteral("Editor")}};
-    recorder.recordJournalNow();
+    editor.plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("/srv/b.txt")}, {QStringLiteral("APP_NAME"), QStringLiteral("Editor")}};
+    editor.recorder.recordJournalNow();
     EXPECT_EQ(j.context->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"))->size(), 2);
     EXPECT_EQ(j.context->fetch(QStringLiteral("RelationEntry"), QStringLiteral("TRUEPREDICATE"))->size(), 1);
 
     // A system location is never recorded automatically.
-    plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("/usr/share/doc/x.txt")}};
-    recorder.recordJournalAsImportantWithFlags(app.applicationId, false, RecordController::Automatic);
+    editor.plugin->answer = {{QStringLiteral("CURRENT_PATH"), QStringLiteral("/usr/share/doc/x.txt")}};
+    editor.recorder.recordJournalAsImportantWithFlags(editor.app.applicationId, false, RecordController::Automatic);
     EXPECT_EQ(j.context->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"))->size(), 2);
-    platform::FrontApplicationSource::setShared(nullptr);
 }

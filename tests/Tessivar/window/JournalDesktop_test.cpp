@@ -3,18 +3,11 @@
 #include "JournalWindowFixture.h"
 
 #include "Tessivar/journal/JournalRecorderHost.h"
-#include "Tessivar/journal/RecordController.h"
 #include "platform/desktop/ActiveSpaceSource.h"
-#include "platform/desktop/FakeFrontApplicationSource.h"
-#include "platform/desktop/MenuTrackingSource.h"
-#include "platform/desktop/VirtualClock.h"
 #include "platform/desktop/WindowManagerRequests.h"
-#include "tests/Tessivar/journal/RecorderTestHost.h"
-#include "tests/platform/desktop/X11TestSupport.h"
+#include "tests/Tessivar/journal/EditorInFront.h"
+#include "support/QtOnX11.h"
 
-#include <QGuiApplication>
-
-#include <cstdlib>
 #include <cstring>
 
 using namespace tessivar;
@@ -22,37 +15,9 @@ using namespace tessivar::test;
 
 namespace {
 
-const bool useX11 = [] {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
-
-class JournalDesktop : public WindowFixture
+class JournalDesktop : public WindowFixtureOn<QtX11WindowManagerTest>
 {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
-            GTEST_SKIP() << "not on X11";
-        lock = std::make_unique<X11DisplayLock>();
-        x = std::make_unique<X11TestClient>();
-        ASSERT_TRUE(x->ok());
-        openbox = std::make_unique<Openbox>(*x);
-        if (!openbox->start())
-            GTEST_SKIP() << "openbox did not start";
-        WindowFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        WindowFixture::TearDown();
-        openbox.reset();
-        if (x && x->ok())
-            x->focus(XCB_INPUT_FOCUS_POINTER_ROOT);
-    }
-
     // Asks the window manager to put the window on a desktop, as a pager would, and waits for it.
     bool moveToDesktop(xcb_window_t w, quint32 desktop)
     {
@@ -70,10 +35,6 @@ protected:
         x->sync();
         return waitUntil([&] { return x->property32(w, x->atom("_NET_WM_DESKTOP")) == QList<uint32_t>{desktop}; });
     }
-
-    std::unique_ptr<X11DisplayLock> lock;
-    std::unique_ptr<X11TestClient> x;
-    std::unique_ptr<Openbox> openbox;
 };
 
 TEST_F(JournalDesktop, ARecordingPassWhileTheWindowIsOnAnotherDesktopSkipsAJournalThatKeepsToItsDesktop)
@@ -95,21 +56,7 @@ TEST_F(JournalDesktop, ARecordingPassWhileTheWindowIsOnAnotherDesktopSkipsAJourn
     JournalRecorderHost host;
     documents->connectRecorderHost(host);
     host.hooks.updateStatus = [this] { delegate->updateStatus(); };
-    platform::VirtualClock clock;
-    platform::FakeMenuTrackingSource menus;
-    auto front = std::make_unique<platform::FakeFrontApplicationSource>();
-    platform::FrontApplication app;
-    app.applicationId = QStringLiteral("org.example.Editor");
-    app.name = QStringLiteral("Editor");
-    front->setFront(app);
-    platform::FrontApplicationSource::setShared(std::move(front));
-    auto plugin = std::make_shared<FakePlugin>();
-    RecordController recorder(&host);
-    recorder.setClock(&clock);
-    recorder.setMenuTrackingSource(&menus);
-    recorder.setActiveSpaceSource(documents->activeSpaceSource());
-    recorder.setPluginLookup([plugin](const QString&) { return plugin; });
-    recorder.awakeFromNib();
+    EditorInFront editor(&host, documents->activeSpaceSource());
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBoolForKey(true, QStringLiteral("do_record"));
     doc->makeDefaultJournal();
@@ -119,9 +66,9 @@ TEST_F(JournalDesktop, ARecordingPassWhileTheWindowIsOnAnotherDesktopSkipsAJourn
         return store->managedObjectContext()->fetch(QStringLiteral("JournalEntry"), QStringLiteral("TRUEPREDICATE"))->size();
     };
     const auto pass = [&](const char* path) {
-        plugin->answer = {{QStringLiteral("CURRENT_PATH"), QString::fromLatin1(path)},
-                          {QStringLiteral("APP_NAME"), QStringLiteral("Editor")}};
-        recorder.recordJournal(app.applicationId);
+        editor.plugin->answer = {{QStringLiteral("CURRENT_PATH"), QString::fromLatin1(path)},
+                                 {QStringLiteral("APP_NAME"), QStringLiteral("Editor")}};
+        editor.recorder.recordJournal(editor.app.applicationId);
     };
     JournalHandle* handle = documents->handleFor(store);
     const qint64 before = entries();
@@ -150,7 +97,6 @@ TEST_F(JournalDesktop, ARecordingPassWhileTheWindowIsOnAnotherDesktopSkipsAJourn
     pass("/srv/everywhere.txt");
     EXPECT_EQ(entries(), before + 3);
 
-    platform::FrontApplicationSource::setShared(nullptr);
     defaults.removeObjectForKey(QStringLiteral("do_record"));
 }
 

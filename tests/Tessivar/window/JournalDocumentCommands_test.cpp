@@ -21,6 +21,7 @@
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ObjectContext.h"
 
+#include "JournalWindowFixture.h"
 #include "platform/ipc/IpcTestSupport.h"
 
 #include <QDir>
@@ -46,51 +47,33 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// A journal on disk opened in its window under the real document controller, store and delegate, with
-// fake panels and dialogs.
-struct CommandsFixture : ::testing::Test
+// The journal opened in its window, with fake panels and dialogs.
+struct CommandsFixture : OpenJournalFixture<>
 {
-    QTemporaryDir folder;
-    QString path;
-    platform::DocumentController controller;
-    std::unique_ptr<StoreJournals> documents;
-    platform::ipc::ApplicationService service{tessivar::test::uniqueServiceName()};
-    std::unique_ptr<AppDelegate> delegate;
-    InspectorController inspector;
-    stroven::MYGlobalContext globalContext;
-    JournalDocumentStore* store = nullptr;
     platform::dialogs::FakeDialogEngine* dialogs = nullptr;
     platform::FakeFilePanelEngine* panels = nullptr;
 
     void SetUp() override
     {
-        globalContext.awakeFromNib();
         auto dialogEngine = std::make_unique<platform::dialogs::FakeDialogEngine>();
         dialogs = dialogEngine.get();
         platform::dialogs::DialogEngine::setInstance(std::move(dialogEngine));
         auto panelEngine = std::make_unique<platform::FakeFilePanelEngine>();
         panels = panelEngine.get();
         platform::FilePanelEngine::setInstance(std::move(panelEngine));
-        QString why;
-        path = createJournalAt(folder.filePath(QStringLiteral("Work")), &why);
-        ASSERT_FALSE(path.isEmpty()) << why.toStdString();
-        documents = std::make_unique<StoreJournals>(controller);
-        delegate = std::make_unique<AppDelegate>(service, documents.get());
-        documents->setDelegate(delegate.get());
-        JournalDocument::setInspector(&inspector);
-        JournalHandle* handle = documents->openDocument(QUrl::fromLocalFile(path), true, &why);
-        ASSERT_NE(handle, nullptr) << why.toStdString();
-        store = qobject_cast<JournalDocumentStore*>(handle->journalObject());
+        OpenJournalFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(doc(), nullptr);
     }
     void TearDown() override
     {
-        JournalDocument::setInspector(nullptr);
+        OpenJournalFixture::TearDown();
         platform::dialogs::DialogEngine::setInstance(nullptr);
         platform::FilePanelEngine::setInstance(nullptr);
     }
 
-    JournalDocument* doc() const { return qobject_cast<JournalDocument*>(store->parentWindowController()); }
+    JournalDocument* doc() const { return mainWindow(); }
     platform::ObjectContext* context() const { return store->managedObjectContext(); }
     QString support() const { return QDir::cleanPath(store->journalSupport()); }
 

@@ -26,7 +26,9 @@
 
 namespace tessivar {
 
-struct WindowFixture : ::testing::Test
+// The journal "Work" opened in its window; Base runs its own set-up first (a display, a window manager).
+template <class Base = ::testing::Test>
+struct OpenJournalFixture : Base
 {
     QTemporaryDir folder;
     QString path;
@@ -40,6 +42,9 @@ struct WindowFixture : ::testing::Test
 
     void SetUp() override
     {
+        Base::SetUp();
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
+            return;
         globalContext.awakeFromNib();
         QString why;
         path = createJournalAt(folder.filePath(QStringLiteral("Work")), &why);
@@ -51,6 +56,27 @@ struct WindowFixture : ::testing::Test
         JournalHandle* handle = documents->openDocument(QUrl::fromLocalFile(path), true, &why);
         ASSERT_NE(handle, nullptr) << why.toStdString();
         store = qobject_cast<JournalDocumentStore*>(handle->journalObject());
+    }
+    void TearDown() override
+    {
+        JournalDocument::setInspector(nullptr);
+        Base::TearDown();
+    }
+
+    JournalDocument* mainWindow() const { return qobject_cast<JournalDocument*>(store->parentWindowController()); }
+};
+
+// The same journal with a few entries of known ages, saved.
+template <class Base = ::testing::Test>
+struct WindowFixtureOn : OpenJournalFixture<Base>
+{
+    using OpenJournalFixture<Base>::store;
+
+    void SetUp() override
+    {
+        OpenJournalFixture<Base>::SetUp();
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
+            return;
         const QDateTime now = QDateTime::currentDateTime();
         entry(QStringLiteral("T1"), QStringLiteral("Editor"), QStringLiteral("report draft"), now.addSecs(-60), 3);
         entry(QStringLiteral("T2"), QStringLiteral("Browser"), QStringLiteral("news page"), now.addSecs(-120), 12);
@@ -60,15 +86,18 @@ struct WindowFixture : ::testing::Test
               QDateTime(now.date().addDays(-4), QTime(9, 0)), 1);
         entry(QStringLiteral("Z0"), QStringLiteral("Mail"), QStringLiteral("idle"), now.addSecs(-30), 0);
         // Saved, so closing the last window asks nothing.
+        QString why;
+        JournalHandle* handle = this->documents->handleFor(store);
+        ASSERT_NE(handle, nullptr);
         ASSERT_TRUE(handle->save(&why)) << why.toStdString();
         QCoreApplication::processEvents();
     }
     void TearDown() override
     {
-        JournalDocument::setInspector(nullptr);
         for (const QString& key : platform::UserDefaults::standard().dictionaryRepresentation().keys())
             if (key.startsWith(QStringLiteral("NSSplitView")) || key.endsWith(QStringLiteral("_file")))
                 platform::UserDefaults::standard().removeObjectForKey(key);
+        OpenJournalFixture<Base>::TearDown();
     }
 
     platform::ManagedObject* entry(const QString& recid, const QString& app, const QString& title,
@@ -98,8 +127,6 @@ struct WindowFixture : ::testing::Test
         QCoreApplication::processEvents();
     }
 
-    JournalDocument* mainWindow() const { return qobject_cast<JournalDocument*>(store->parentWindowController()); }
-
     static QStringList listed(JournalDocument* doc)
     {
         QStringList ids;
@@ -114,5 +141,7 @@ struct WindowFixture : ::testing::Test
         return ids;
     }
 };
+
+using WindowFixture = WindowFixtureOn<>;
 
 } // namespace tessivar

@@ -8,10 +8,9 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/richtext/RtfdPackage.h"
-#include "platform/desktop/X11TestSupport.h"
+#include "support/QtOnX11.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,38 +20,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using namespace tessivar;
 using namespace tessivar::test;
 
 namespace {
 
-const bool useX11 = [] {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return true;
-}();
-
-class NoteWindowDisplay : public X11DisplayTest
+class NoteWindowDisplay : public QtX11WindowManagerTest
 {
 protected:
-    void SetUp() override
-    {
-        X11DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (QGuiApplication::platformName() != QLatin1StringView("xcb"))
-            GTEST_SKIP() << "not on X11";
-        openbox = std::make_unique<Openbox>(*x);
-        if (!openbox->start())
-            GTEST_SKIP() << "openbox did not start";
-    }
     void TearDown() override
     {
         platform::UserDefaults::standard().setObjectForKey(0, QStringLiteral("default_note_window_type"));
-        openbox.reset();
-        X11DisplayTest::TearDown();
+        QtX11WindowManagerTest::TearDown();
     }
     // Bottom to top, as the window manager stacks its clients.
     QList<uint32_t> stacking() { return x->property32(x->root(), x->atom("_NET_CLIENT_LIST_STACKING")); }
@@ -65,7 +44,6 @@ protected:
             waitUntil([] { return false; }, 60);
         }
     }
-    std::unique_ptr<Openbox> openbox;
 };
 
 TEST_F(NoteWindowDisplay, ANewNoteStacksByItsWindowType)
