@@ -32,6 +32,16 @@ constexpr int kSmallRows = 17;
 constexpr int kMediumRows = 21;
 constexpr int kLargeRows = 26;
 
+// The desktop's binding for the key, and the usual X11 one too where the platform theme has another
+// or none (Close is Ctrl+F4 under some themes, Quit has none under others).
+void addUsualShortcut(QAction* item, const QKeySequence& usual)
+{
+    QList<QKeySequence> keys = item->shortcuts();
+    if (!keys.contains(usual))
+        keys.prepend(usual);
+    item->setShortcuts(keys);
+}
+
 } // namespace
 
 JournalMenus::JournalMenus(JournalDocument* document) : QObject(document), m_document(document)
@@ -117,8 +127,9 @@ void JournalMenus::buildFile(QMenuBar* bar)
         if (store && !store->saveDocument(&why) && !why.isEmpty())
             stroven::MYDisplayError(tr("The journal could not be saved."), why);
     }, QKeySequence::Save);
-    add(menu, QStringLiteral("saveAsView"), tr("Save As View…"), [doc](QAction* a) { doc->saveAsView(a); },
-        QKeySequence::SaveAs);
+    addUsualShortcut(add(menu, QStringLiteral("saveAsView"), tr("Save As View…"), [doc](QAction* a) { doc->saveAsView(a); },
+                         QKeySequence::SaveAs),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     menu->addSeparator();
     add(menu, QStringLiteral("importJournal"), tr("Import…"), [doc](QAction* a) { doc->importJournal(a); });
     add(menu, QStringLiteral("exportJournal"), tr("Export…"), [doc](QAction* a) { doc->exportJournal(a); },
@@ -129,14 +140,14 @@ void JournalMenus::buildFile(QMenuBar* bar)
     add(menu, QStringLiteral("printDocument"), tr("Print…"), [doc](QAction* a) { doc->printDocument(a); },
         QKeySequence::Print);
     menu->addSeparator();
-    add(menu, QStringLiteral("performClose"), tr("Close Window"), [doc](QAction*) {
+    addUsualShortcut(add(menu, QStringLiteral("performClose"), tr("Close Window"), [doc](QAction*) {
         if (doc->parentWindow())
             doc->parentWindow()->close();
-    }, QKeySequence::Close);
-    add(menu, QStringLiteral("terminate"), tr("Quit Tessivar"), [](QAction* a) {
+    }, QKeySequence::Close), QKeySequence(Qt::CTRL | Qt::Key_W));
+    addUsualShortcut(add(menu, QStringLiteral("terminate"), tr("Quit Tessivar"), [](QAction* a) {
         if (AppDelegate* delegate = AppDelegate::shared())
             delegate->terminate(a);
-    }, QKeySequence::Quit);
+    }, QKeySequence::Quit), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void JournalMenus::buildEdit(QMenuBar* bar)

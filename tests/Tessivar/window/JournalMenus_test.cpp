@@ -420,6 +420,22 @@ TEST_F(MenusFixture, ViewShortcutsSwitchTabsAndTheTabsAreListThumbnailsReport)
     EXPECT_EQ(doc()->tabView()->currentIndex(), 0);
 }
 
+// The list's own key handling must not take the window's Copy and Delete.
+TEST_F(MenusFixture, CopyAndDeleteKeysInTheListReachTheCommands)
+{
+    doc()->parentWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doc()->parentWindow()));
+    JournalTableView* table = doc()->journalTableView();
+    table->setFocus();
+    select({QStringLiteral("T1")});
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(pasteboardText().contains(QStringLiteral("/tmp/T1"))) << "the entry as text, not the cell";
+    select({QStringLiteral("W1")});
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(byRecid(QStringLiteral("W1")), nullptr);
+    EXPECT_EQ(count("JournalEntry"), 4);
+}
+
 // Files written when the window had six tabs may name one of the three that went.
 TEST_F(MenusFixture, AViewModeBeyondTheLastTabShowsTheList)
 {
