@@ -2,7 +2,6 @@
 
 #include "JournalWindowFixture.h"
 
-#include "Stroven/SearchEngine/MYFileSearchDelegate.h"
 #include "Stroven/SearchEngine/MYSearchEngine.h"
 #include "Stroven/foundation/MyManagedObjectContext_ext.h"
 #include "Stroven/interface/MYSplitView.h"
@@ -61,17 +60,6 @@ private:
         calls << QString::fromLatin1(what);
         context = c;
     }
-};
-
-class Hits : public QObject, public stroven::MYFileSearchDelegate
-{
-public:
-    void fileSearchReturnedResult(QObject*, const QList<stroven::MYFoundItem>& result) override
-    {
-        for (const stroven::MYFoundItem& item : result)
-            urls << item.url().toString();
-    }
-    QStringList urls;
 };
 
 struct MenusFixture : WindowFixture
@@ -285,7 +273,7 @@ const MenuCase kMenuCases[] = {
              ->setValueForKey(QStringLiteral("url_path"), fileURLTextForPath(file));
      },
      [](MenusFixture& f) {
-         Hits hits;
+         IndexHits hits;
          f.store->searchEngine()->fulltextSearchWithQueryDelegate(QStringLiteral("pangolinword"), &hits);
          EXPECT_EQ(hits.urls.size(), 1);
      }},
