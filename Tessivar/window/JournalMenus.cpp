@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -96,8 +95,8 @@ QAction* JournalMenus::addChoice(QMenu* menu, QActionGroup* group, const QString
 
 QAction* JournalMenus::action(const QString& name) const
 {
-    for (QMenu* menu : m_menus)
-        for (QAction* item : menu->actions())
+    for (const QPointer<QMenu>& menu : m_menus)
+        for (QAction* item : menu ? menu->actions() : QList<QAction*>())
             if (item->objectName() == name)
                 return item;
     return nullptr;
@@ -229,7 +228,7 @@ void JournalMenus::buildView(QMenuBar* bar)
     addChoice(rows, heights, QStringLiteral("rowHeightSmall"), tr("Small"), kSmallRows, height);
     addChoice(rows, heights, QStringLiteral("rowHeightMedium"), tr("Medium"), kMediumRows, height);
     addChoice(rows, heights, QStringLiteral("rowHeightLarge"), tr("Large"), kLargeRows, height);
-    m_menus.append({sort, rows});
+    m_menus << sort << rows;
 
     menu->addSeparator();
     // The pictures in windows of their own; closing one only hides it.
@@ -296,7 +295,7 @@ void JournalMenus::buildWindow(QMenuBar* bar)
 void JournalMenus::validate()
 {
     JournalDocument* doc = m_document;
-    if (!doc)
+    if (!doc || !doc->parentWindow())
         return;
     const qsizetype selected = doc->allJournalEntries()->selectedObjects().size();
     const bool editing = focusedField() != nullptr;

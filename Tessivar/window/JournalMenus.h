@@ -29,7 +29,6 @@ public:
 
     // An item by the name of the command it sends ("exportJournal", "showTimeline", ...).
     QAction* action(const QString& name) const;
-    QList<QMenu*> menus() const { return m_menus; }
 
     // Enabled and checked states from the window as it is now.
     void validate();
@@ -50,7 +49,8 @@ private:
 
     QPointer<JournalDocument> m_document;
     ClipboardActions* m_clipboard = nullptr;
-    QList<QMenu*> m_menus;
+    // The window owns its menus: they may go before this object does.
+    QList<QPointer<QMenu>> m_menus;
     QActionGroup* m_viewModes = nullptr;
 };
 
