@@ -14,6 +14,7 @@
 #include "Tessivar/journal/JournalDocumentStore.h"
 #include "Tessivar/window/JournalDragControllers.h"
 #include "Tessivar/window/JournalLists.h"
+#include "Tessivar/window/JournalMenus.h"
 #include "Tessivar/window/JournalSettingsSheet.h"
 #include "Tessivar/window/TagWidgets.h"
 #include "Tessivar/windows/JournalPictures.h"
@@ -35,7 +36,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSlider>
@@ -306,12 +306,10 @@ QWidget* JournalDocument::makeWindow()
     m_table->setDataSource(entryDrags);
     m_table->setLocalDragAndDrop(true);
     m_tabs->addTab(m_table, tr("List"));
-    // The thumbnail and report tabs are filled by the pictures below; the others stay placeholders.
-    for (const QString& title : {tr("Thumbnails"), tr("Report"), tr("Timeline"), tr("Calendar"), tr("Map")}) {
-        auto* placeholder = new QLabel(tr("%1 is not available yet.").arg(title), m_tabs);
-        placeholder->setAlignment(Qt::AlignCenter);
-        m_tabs->addTab(placeholder, title);
-    }
+    // The pictures put the thumbnail grid and the report in these tabs as the window loads; the
+    // other pictures have windows of their own.
+    for (const QString& title : {tr("Thumbnails"), tr("Report")})
+        m_tabs->addTab(new QWidget(m_tabs), title);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { setViewMode(index); });
     m_split->addWidget(m_tagList);
     m_split->addWidget(m_tabs);
@@ -424,10 +422,14 @@ void JournalDocument::windowDidLoad()
     m_tabs->awakeFromNib();
     loadViewConfig();
     setMaxStareCount(100);
+    m_menus = new JournalMenus(this);
 }
 
 void JournalDocument::setViewMode(qint64 mode)
 {
+    // A mode saved for a tab this window does not have (older files had more) shows the list.
+    if (m_tabs && (mode < 0 || mode >= m_tabs->count()))
+        mode = 0;
     if (mode == m_viewMode && (!m_tabs || m_tabs->currentIndex() == mode))
         return;
     m_viewMode = mode;

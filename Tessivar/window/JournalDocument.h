@@ -39,6 +39,7 @@ class JournalTableView;
 class TagItems;
 class TreeOutlineView;
 class JournalFilter;
+class JournalMenus;
 class JournalPictures;
 class ReportPrinter;
 class TimelineController;
@@ -90,6 +91,8 @@ public:
     JournalFilter* journalFilter() const { return m_filter; }
     // The pictures of this window (thumbnail grid, report, their windows); none before the window loads.
     JournalPictures* pictures() const { return m_pictures; }
+    // The window's menu bar; none before the window loads.
+    JournalMenus* menus() const { return m_menus; }
     ReportPrinter* reportPrinter() const;
     TimelineController* timelineController() const;
     CalController* calController() const;
@@ -196,6 +199,7 @@ private:
     TagItems* m_tags = nullptr;
     JournalFilter* m_filter = nullptr;
     JournalPictures* m_pictures = nullptr;
+    JournalMenus* m_menus = nullptr;
     JournalTableView* m_table = nullptr;
     TreeOutlineView* m_tagList = nullptr;
     stroven::MYSplitView* m_split = nullptr;

@@ -314,7 +314,7 @@ TEST_F(WindowFixture, TwoPlainWindowsShareSettingsAndTheLastClosedDecides)
     ASSERT_EQ(store->windowControllers().size(), 2);
     auto* second = qobject_cast<JournalDocument*>(store->windowControllers().at(1));
     first->tabView()->setCurrentIndex(1);
-    second->tabView()->setCurrentIndex(3);
+    second->tabView()->setCurrentIndex(2);
     const QString settingsPath = QFileInfo(path).absolutePath() + QStringLiteral("/Settings.plist");
     second->window()->close();
     QCoreApplication::processEvents();
@@ -425,8 +425,8 @@ TEST_F(WindowFixture, StatisticsAndBecomingMain)
     doc->performFindPanelAction();
     QCoreApplication::processEvents();
     EXPECT_EQ(shownWindows(), before) << "no find panel";
-    doc->toggleViewMode([] { static QObject sender; sender.setProperty("tag", 4); return &sender; }());
-    EXPECT_EQ(doc->tabView()->currentIndex(), 4);
+    doc->toggleViewMode([] { static QObject sender; sender.setProperty("tag", 2); return &sender; }());
+    EXPECT_EQ(doc->tabView()->currentIndex(), 2);
 }
 
 TEST_F(WindowFixture, StatisticsSetTheBusynessScaleAndTheFiltersReferenceDate)

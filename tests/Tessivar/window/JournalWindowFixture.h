@@ -145,3 +145,21 @@ struct WindowFixtureOn : OpenJournalFixture<Base>
 using WindowFixture = WindowFixtureOn<>;
 
 } // namespace tessivar
+
+#include "Stroven/SearchEngine/MYFileSearchDelegate.h"
+
+namespace tessivar {
+
+// The hits of a full-text search of a journal's index.
+class IndexHits : public QObject, public stroven::MYFileSearchDelegate
+{
+public:
+    void fileSearchReturnedResult(QObject*, const QList<stroven::MYFoundItem>& result) override
+    {
+        for (const stroven::MYFoundItem& item : result)
+            urls << item.url().toString();
+    }
+    QStringList urls;
+};
+
+} // namespace tessivar
