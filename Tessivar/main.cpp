@@ -5,6 +5,7 @@
 #include "Tessivar/journal/JournalRecorderHost.h"
 #include "Tessivar/journal/JournalRecovery.h"
 #include "Tessivar/window/InspectorController.h"
+#include "Tessivar/window/JournalMenus.h"
 #include "Tessivar/journal/RecordController.h"
 #include "Stroven/foundation/MYGlobalContext.h"
 #include "Stroven/foundation/mymacros_cocoa.h"
@@ -268,6 +269,10 @@ int main(int argc, char** argv)
         QObject::connect(&entryCreator, &tessivar::JournalEntryCreator::movieRecordingChanged, stop, &QAction::setVisible);
     }
     delegate.setStatusBarMenu(statusMenu.get());
+    if (QMenu* commands = statusMenu->actions().value(0) ? statusMenu->actions().first()->menu() : nullptr) {
+        commands->setTitle(QStringLiteral("&Tessivar"));
+        tessivar::JournalMenus::setApplicationMenu(commands);
+    }
     // With a status item the program lives on without windows; without one, closing the last quits.
     QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable());
 

@@ -41,7 +41,18 @@ void addUsualShortcut(QAction* item, const QKeySequence& usual)
     item->setShortcuts(keys);
 }
 
+QPointer<QMenu>& applicationMenu()
+{
+    static QPointer<QMenu> menu;
+    return menu;
+}
+
 } // namespace
+
+void JournalMenus::setApplicationMenu(QMenu* menu)
+{
+    applicationMenu() = menu;
+}
 
 JournalMenus::JournalMenus(JournalDocument* document) : QObject(document), m_document(document)
 {
@@ -50,6 +61,8 @@ JournalMenus::JournalMenus(JournalDocument* document) : QObject(document), m_doc
     if (!window)
         return;
     QMenuBar* bar = window->menuBar();
+    if (applicationMenu())
+        bar->addMenu(applicationMenu());
     buildFile(bar);
     buildEdit(bar);
     buildView(bar);

@@ -27,6 +27,10 @@ public:
     // Fills the menu bar of the document's loaded window.
     explicit JournalMenus(JournalDocument* document);
 
+    // The program's own commands (the status item's menu), first on every journal window's menu bar:
+    // without a tray they have no other place.
+    static void setApplicationMenu(QMenu* menu);
+
     // An item by the name of the command it sends ("exportJournal", "showTimeline", ...).
     QAction* action(const QString& name) const;
 

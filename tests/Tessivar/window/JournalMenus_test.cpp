@@ -337,6 +337,27 @@ TEST_F(MenusFixture, EveryItemSitsInAMenuOfTheBar)
         EXPECT_NE(item(QString::fromLatin1(c.item)), nullptr) << c.item;
 }
 
+TEST_F(MenusFixture, TheProgramsMenuComesFirstOnEveryWindowMadeAfterItIsSet)
+{
+    QMenu program;
+    program.setTitle(QStringLiteral("&Tessivar"));
+    QAction* top10 = program.addAction(QStringLiteral("Top 10"));
+    JournalMenus::setApplicationMenu(&program);
+    doc()->addNewWindow();
+    doc()->addNewWindow();
+    JournalMenus::setApplicationMenu(nullptr);
+    ASSERT_EQ(store->windowControllers().size(), 3);
+    for (int i : {1, 2}) {
+        auto* window = qobject_cast<JournalDocument*>(store->windowControllers().at(i))->parentWindow();
+        const QList<QAction*> menus = window->menuBar()->actions();
+        ASSERT_EQ(menus.size(), 6);
+        EXPECT_EQ(menus.first()->menu(), &program) << "one menu shared by the windows";
+        EXPECT_EQ(menus.at(1)->text(), QStringLiteral("&File"));
+    }
+    EXPECT_TRUE(program.actions().contains(top10));
+    EXPECT_EQ(doc()->parentWindow()->menuBar()->actions().size(), 5) << "made before: unchanged";
+}
+
 TEST_F(MenusFixture, SelectionCommandsAreEnabledOnlyWithWhatTheyNeed)
 {
     const QStringList needOne = {QStringLiteral("copy"), QStringLiteral("delete"), QStringLiteral("copyPath"),
