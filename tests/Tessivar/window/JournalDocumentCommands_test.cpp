@@ -50,27 +50,16 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // The journal opened in its window, with fake panels and dialogs.
 struct CommandsFixture : OpenJournalFixture<>
 {
-    platform::dialogs::FakeDialogEngine* dialogs = nullptr;
-    platform::FakeFilePanelEngine* panels = nullptr;
+    FakeDialogsAndPanels fakes;
+    platform::dialogs::FakeDialogEngine* dialogs = fakes.dialogs;
+    platform::FakeFilePanelEngine* panels = fakes.panels;
 
     void SetUp() override
     {
-        auto dialogEngine = std::make_unique<platform::dialogs::FakeDialogEngine>();
-        dialogs = dialogEngine.get();
-        platform::dialogs::DialogEngine::setInstance(std::move(dialogEngine));
-        auto panelEngine = std::make_unique<platform::FakeFilePanelEngine>();
-        panels = panelEngine.get();
-        platform::FilePanelEngine::setInstance(std::move(panelEngine));
         OpenJournalFixture::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_NE(doc(), nullptr);
-    }
-    void TearDown() override
-    {
-        OpenJournalFixture::TearDown();
-        platform::dialogs::DialogEngine::setInstance(nullptr);
-        platform::FilePanelEngine::setInstance(nullptr);
     }
 
     JournalDocument* doc() const { return mainWindow(); }

@@ -64,18 +64,13 @@ private:
 
 struct MenusFixture : WindowFixture
 {
-    platform::dialogs::FakeDialogEngine* dialogs = nullptr;
-    platform::FakeFilePanelEngine* panels = nullptr;
+    FakeDialogsAndPanels fakes;
+    platform::dialogs::FakeDialogEngine* dialogs = fakes.dialogs;
+    platform::FakeFilePanelEngine* panels = fakes.panels;
     EntryPanel entryPanel;
 
     void SetUp() override
     {
-        auto dialogEngine = std::make_unique<platform::dialogs::FakeDialogEngine>();
-        dialogs = dialogEngine.get();
-        platform::dialogs::DialogEngine::setInstance(std::move(dialogEngine));
-        auto panelEngine = std::make_unique<platform::FakeFilePanelEngine>();
-        panels = panelEngine.get();
-        platform::FilePanelEngine::setInstance(std::move(panelEngine));
         WindowFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -87,8 +82,6 @@ struct MenusFixture : WindowFixture
     void TearDown() override
     {
         WindowFixture::TearDown();
-        platform::dialogs::DialogEngine::setInstance(nullptr);
-        platform::FilePanelEngine::setInstance(nullptr);
         platform::UserDefaults::standard().removeObjectForKey(QStringLiteral("do_record"));
     }
 

@@ -10,6 +10,8 @@
 #include "Tessivar/window/InspectorController.h"
 #include "Tessivar/window/JournalDocument.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/dialogs/FakeDialogEngine.h"
+#include "platform/documents/FilePanelEngine.h"
 #include "platform/documents/DocumentController.h"
 #include "platform/ipc/ApplicationService.h"
 #include "platform/store/ManagedObject.h"
@@ -27,6 +29,31 @@
 namespace tessivar {
 
 // The journal "Work" opened in its window; Base runs its own set-up first (a display, a window manager).
+// Fake dialogs and file panels for as long as it lives: made before a fixture's SetUp, gone after its
+// TearDown.
+struct FakeDialogsAndPanels
+{
+    FakeDialogsAndPanels()
+    {
+        auto dialogEngine = std::make_unique<platform::dialogs::FakeDialogEngine>();
+        dialogs = dialogEngine.get();
+        platform::dialogs::DialogEngine::setInstance(std::move(dialogEngine));
+        auto panelEngine = std::make_unique<platform::FakeFilePanelEngine>();
+        panels = panelEngine.get();
+        platform::FilePanelEngine::setInstance(std::move(panelEngine));
+    }
+    ~FakeDialogsAndPanels()
+    {
+        platform::dialogs::DialogEngine::setInstance(nullptr);
+        platform::FilePanelEngine::setInstance(nullptr);
+    }
+    FakeDialogsAndPanels(const FakeDialogsAndPanels&) = delete;
+    FakeDialogsAndPanels& operator=(const FakeDialogsAndPanels&) = delete;
+
+    platform::dialogs::FakeDialogEngine* dialogs = nullptr;
+    platform::FakeFilePanelEngine* panels = nullptr;
+};
+
 template <class Base = ::testing::Test>
 struct OpenJournalFixture : Base
 {
