@@ -63,15 +63,9 @@ QString supportFolder(platform::ObjectContext* context)
 QString handlerOf(const QUrl& url)
 {
     namespace ws = platform::workspace;
-    QString mime;
-    if (url.isLocalFile()) {
-        const QString path = url.toLocalFile();
-        mime = ws::MimeTypes::forFile(path);
-        if (mime.isEmpty())
-            mime = ws::MimeTypes::forFileName(QFileInfo(path).fileName());
-    } else if (!url.scheme().isEmpty()) {
-        mime = QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
-    }
+    QString mime = ws::MimeTypes::forURL(url);
+    if (mime.isEmpty() && url.isLocalFile())
+        mime = ws::MimeTypes::forFileName(url.fileName());
     const auto entry = ws::MimeApps::defaultApplication(mime);
     return entry ? entry->id : QString();
 }

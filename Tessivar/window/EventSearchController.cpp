@@ -8,7 +8,6 @@
 #include "platform/documents/Document.h"
 #include "platform/metadata/MetadataIndex.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -127,15 +126,6 @@ void EventSearchController::showWindow(QObject*)
     w->show();
     w->raise();
     w->activateWindow();
-}
-
-bool EventSearchController::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window lives as long as the program: closing only hides it, and is accepted, so whoever
-    // closes windows (a Quit among them) is not refused by it.
-    if (watched == m_window && event->type() == QEvent::Close)
-        return false;
-    return platform::WindowController::eventFilter(watched, event);
 }
 
 QWidget* EventSearchController::makeWindow()

@@ -48,7 +48,6 @@ public:
 
 protected:
     QWidget* makeWindow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     stroven::MYFileQuery* m_fileQuery;

@@ -136,6 +136,10 @@ bool WindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
         if (event->type() == QEvent::Close) {
+            // A window of its own, without a document, is only hidden: showing it again brings back
+            // the same window.
+            if (!m_document)
+                return QObject::eventFilter(watched, event);
             // Closing is ours to decide: the review may keep the window open.
             event->ignore();
             performClose();

@@ -3,7 +3,8 @@
 // window unless a subclass builds its own); once it exists the controller's windowDidLoad and the
 // document's windowControllerDidLoadNib run. Closing the window closes the document when this
 // controller says so or when it is the document's last window, after the document's close review;
-// a cancelled review keeps the window open. Activating the window brings its document to the front
+// a cancelled review keeps the window open. A window without a document is only hidden when the
+// user closes it. Activating the window brings its document to the front
 // of the document controller's list.
 
 #include <QObject>

@@ -137,6 +137,15 @@ QString MimeTypes::forExtension(const QString& extension)
     return forFileName(QStringLiteral("x.") + extension);
 }
 
+QString MimeTypes::forURL(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return forFile(url.toLocalFile());
+    if (url.scheme().isEmpty())
+        return QString();
+    return QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
+}
+
 QString MimeTypes::forFileName(const QString& fileName)
 {
     const QString t = own().byExtension.value(extensionOf(fileName).toLower());

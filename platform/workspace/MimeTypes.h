@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace platform::workspace {
 
@@ -21,6 +22,9 @@ public:
     static QString forExtension(const QString& extension);
     // The type of a file name alone, without looking at any file; null when unknown.
     static QString forFileName(const QString& fileName);
+    // What opens the URL: a local file's type as forFile, any other URL's lower-cased scheme as
+    // "x-scheme-handler/<scheme>"; null without a scheme or with nothing at a file's path.
+    static QString forURL(const QUrl& url);
 
     static bool isKnown(const QString& mime);
     // The type's description in the user's language ("PDF document"); null when unknown.

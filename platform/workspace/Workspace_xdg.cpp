@@ -80,12 +80,7 @@ class XdgWorkspace : public Workspace
 protected:
     bool openWithDefaultApplication(const QUrl& url) override
     {
-        QString mime;
-        if (url.isLocalFile()) {
-            mime = MimeTypes::forFile(url.toLocalFile());
-        } else if (!url.scheme().isEmpty()) {
-            mime = QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
-        }
+        const QString mime = MimeTypes::forURL(url);
         if (mime.isEmpty())
             return false;
         if (const std::optional<DesktopEntry> app = MimeApps::defaultApplication(mime))

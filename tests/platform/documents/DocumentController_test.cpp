@@ -230,6 +230,21 @@ TEST_F(DocumentControllerTest, ClosingWindowsClosesTheDocumentWithItsLastWindowA
     EXPECT_TRUE(controller.documents().isEmpty());
 }
 
+TEST_F(DocumentControllerTest, AWindowWithoutADocumentIsOnlyHiddenWhenClosed)
+{
+    WindowController panel(QStringLiteral("Panel"));
+    panel.showWindow();
+    QPointer<QWidget> window = panel.window();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_TRUE(window->close()) << "the close is accepted, so a Quit is not refused by it";
+    processDeletes();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+    panel.showWindow();
+    EXPECT_EQ(panel.window(), window.data()) << "the same window comes back";
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(DocumentControllerTest, QuitReviewOfOneAndOfSeveralEditedDocuments)
 {
     controller.openDocumentWithContentsOfURLDisplay(notebookFile(QStringLiteral("clean")), false);
